@@ -1,0 +1,60 @@
+#include "app/BV7ConfigToolApp.h"
+
+#include "ui/BV7ConfigurationUtility.h"
+
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <exception>
+
+namespace {
+// Created at static initialisation, before the application object.
+wxLocale g_locale;
+const char* const kCatalogPrefix = "./lng/";
+const char* const kCatalogName = "vdx";
+} // namespace
+
+wxBEGIN_EVENT_TABLE(BV7ConfigToolApp, wxApp)
+wxEND_EVENT_TABLE()
+
+wxLocale& BV7ConfigToolApp::Locale()
+{
+    return g_locale;
+}
+
+bool BV7ConfigToolApp::OnInit()
+{
+    wxImage::AddHandler(new wxXPMHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxGIFHandler);
+
+    try {
+        const int language = wxLocale::GetSystemLanguage();
+        // The toolkit's own catalog stays unloaded: its texts stay in English.
+        if (!g_locale.Init(language, wxLOCALE_DONT_LOAD_DEFAULT)) {
+            wxLogError("Locale not supported by the system!");
+            return false;
+        }
+        wxLocale::AddCatalogLookupPathPrefix(kCatalogPrefix);
+        // The message identifiers are the English texts, read as UTF-8. (wx 3.2 skips
+        // loading a catalog whose identifier language equals the user's language,
+        // so the identifiers are declared English.)
+        g_locale.AddCatalog(kCatalogName, wxLANGUAGE_ENGLISH_US, "utf-8");
+    } catch (const std::exception&) {
+        wxLogError("Locale not supported by the system!");
+    }
+
+    auto* window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, _("BV7 Configuration Utility"),
+                                               wxDefaultPosition, wxSize(400, 300),
+                                               BV7ConfigurationUtility::kStyle);
+    SetTopWindow(window);
+    window->Show(true);
+    return true;
+}
+
+int BV7ConfigToolApp::OnExit()
+{
+    return wxApp::OnExit();
+}

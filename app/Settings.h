@@ -1,0 +1,28 @@
+// The settings file: "config.ini" in the current working folder, which remembers the
+// last serial port used. Read once at start-up; rewritten from scratch after every
+// successful port opening, through a temporary file and a rename, so a failed write
+// never leaves an empty or half-written file.
+#pragma once
+
+#include <wx/string.h>
+
+namespace Settings {
+
+extern const char* const kFileName;     // "config.ini"
+extern const char* const kDefaultPort;  // "com1"
+
+// The settings file's path for the current working folder (computed on every call).
+wxString FilePath();
+
+// Whether the file exists as a regular file (a missing file means a first run).
+bool Exists();
+
+// The remembered port, or "com1" when the file, its group or its key is missing or
+// cannot be read.
+wxString ReadPortName();
+
+// Writes the file afresh with the one key; false (and an error in the log) when it
+// could not be written, in which case the old file is left as it was.
+bool WritePortName(const wxString& portName);
+
+} // namespace Settings

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: the normal build, then the same suite built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for a
+# short bounded time. GUI tests run in a real GTK window under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/deps.sh" --locales
+
+jobs=$(nproc)
+export LANG=C.UTF-8 LC_ALL=
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+     ctest --output-on-failure -j "$jobs" --timeout 300)
+}
+
+echo "== build and test"
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== sanitizer build and test"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DBV7_SANITIZE=ON -DBV7_BUILD_BENCH=OFF
+
+if [[ -x "$root/scripts/fuzz.sh" ]]; then
+  echo "== fuzz targets"
+  "$root/scripts/fuzz.sh" "${BV7_FUZZ_SECONDS:-30}"
+fi

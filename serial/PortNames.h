@@ -1,0 +1,26 @@
+// Port names as the user sees and stores them ("com1" to "com63"), and the device
+// each one means on this machine.
+//
+// A working folder may map names itself with ports/comN (a symlink or device node,
+// the way Wine's dosdevices folder maps COM ports); otherwise a fixed table applies:
+// com1-com32 are /dev/ttyS0-31, com33-com48 /dev/ttyUSB0-15, com49-com63 /dev/ttyACM0-14.
+#pragma once
+
+#include <string>
+
+namespace PortNames {
+
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 63;
+
+// "com%d" for n.
+std::string NameFor(int number);
+
+// The number of a "comN" name (any letter case), 0 when the text is no such name.
+int NumberOf(const std::string& name);
+
+// The device path for a port name, looked up in ports/ of the current working
+// folder first; empty when the name is no port name we know.
+std::string DevicePathFor(const std::string& name);
+
+} // namespace PortNames

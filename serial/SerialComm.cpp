@@ -1,0 +1,182 @@
+#include "serial/SerialComm.h"
+
+#include "serial/Clock.h"
+#include "serial/PortNames.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <cstring>
+
+namespace {
+
+const LineSettings kTerminalLine{}; // 115200 8N1, no handshake: the defaults
+
+// Where, in an answer to name=value, the terminal's own reply begins: after its echo
+// of the command. While the echo is still arriving there is no reply yet (npos).
+// A terminal that does not echo replies from the start.
+size_t ReplyStart(const wxString& answer, const wxString& command)
+{
+    const size_t echo = answer.find(command);
+    if (echo != wxString::npos)
+        return echo + command.length();
+    size_t first = 0;
+    while (first < answer.length() && (answer[first] == '\r' || answer[first] == '\n'))
+        ++first;
+    const wxString rest = answer.Mid(first);
+    if (!rest.empty() && command.StartsWith(rest))
+        return wxString::npos; // a partial echo: wait for the rest
+    return 0;
+}
+
+} // namespace
+
+SerialComm::SerialComm()
+{
+    std::memset(m_receiveBuffer, 0, sizeof m_receiveBuffer);
+}
+
+SerialComm::~SerialComm()
+{
+    if (m_connected && m_port)
+        m_port->Close();
+}
+
+bool SerialComm::SetPortName(const wxString& name)
+{
+    m_portName = name;
+    return true;
+}
+
+bool SerialComm::Connect()
+{
+    if (m_portName.empty())
+        return false;
+    wxLogStatus("SerialComm::Connect() through %s", m_portName);
+    m_port = std::make_unique<SerialPort>();
+    const std::string device = PortNames::DevicePathFor(m_portName.ToStdString());
+    if (!device.empty())
+        m_port->Open(device, kTerminalLine);
+    if (!m_port->IsOpen()) {
+        wxLogError(_("Can't open %s.\nIt is probably used by another application."), m_portName);
+        return false;
+    }
+    wxLogStatus(_("SerialComm::Connect() Opened %s with (%d,%d,%d,%d)"), m_portName,
+                int(kTerminalLine.baud), int(kTerminalLine.dataBits), int(kTerminalLine.stopBits),
+                kTerminalLine.ParityCode());
+    m_port->RaiseModemLines(SerialPort::kRts);
+    m_port->RaiseModemLines(SerialPort::kDtr);
+    // Drop whatever was pending from before the open.
+    m_port->Read(m_receiveBuffer, sizeof m_receiveBuffer);
+    m_connected = true;
+    return true;
+}
+
+bool SerialComm::Disconnect()
+{
+    if (m_port) {
+        m_port->Close();
+        m_port.reset();
+    }
+    m_connected = false;
+    return true;
+}
+
+bool SerialComm::EncodeLatin1(const wxString& text, std::string& bytes)
+{
+    bytes.clear();
+    bytes.reserve(text.length() + 2);
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        const wxUniChar c = *it;
+        if (c.GetValue() > 0xFF)
+            return false;
+        bytes.push_back(static_cast<char>(c.GetValue()));
+    }
+    return true;
+}
+
+bool SerialComm::Send(const wxString& text)
+{
+    if (text.empty())
+        return true;
+    if (!m_port || !m_port->IsOpen())
+        return false;
+    std::string bytes;
+    if (!EncodeLatin1(text.length() > 1 ? text + "\r\n" : text, bytes)) {
+        ReportError(_("The text holds characters that cannot be sent to the device."), _("Error"));
+        return false;
+    }
+    if (!m_port->Write(bytes.data(), bytes.size())) {
+        ReportError(_("Exception sending data to device!"), _("Error"));
+        return false;
+    }
+    return true;
+}
+
+wxString SerialComm::ReadAvailable()
+{
+    wxString result;
+    if (!m_port || !m_port->IsOpen())
+        return result;
+    std::size_t total = 0;
+    while (total < kMaxReadPerCall) {
+        std::memset(m_receiveBuffer, 0, sizeof m_receiveBuffer);
+        const long n = m_port->Read(m_receiveBuffer, sizeof m_receiveBuffer);
+        if (n <= 0)
+            break; // nothing pending, or the device failed: both end the read
+        total += static_cast<std::size_t>(n);
+        // A zero byte ends the text of this read.
+        const std::size_t len = strnlen(m_receiveBuffer, static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < len; ++i)
+            result += wxUniChar(static_cast<unsigned int>(static_cast<unsigned char>(m_receiveBuffer[i])));
+    }
+    return result;
+}
+
+void SerialComm::WaitForData(std::uint32_t tickMs)
+{
+    const unsigned realMs = Clock::RealMsFor(tickMs);
+    if (!m_port || !m_port->IsOpen()) {
+        Clock::SleepMs(realMs);
+        return;
+    }
+    if (m_port->WaitReadable(static_cast<int>(realMs)) == SerialPort::WaitResult::Failed)
+        Clock::SleepMs(realMs);
+}
+
+bool SerialComm::SetParameter(const wxString& name, const wxString& value)
+{
+    const wxString command = name + "=" + value;
+    ReadAvailable();
+    if (!Send(command))
+        return false;
+    const std::uint32_t start = Clock::GetTickCount();
+    wxString answer = ReadAvailable();
+    for (;;) {
+        const size_t replyStart = ReplyStart(answer, command);
+        if (replyStart != wxString::npos && answer.find('>', replyStart) != wxString::npos)
+            break;
+        if (Clock::Exceeded(start, kSetParameterTimeoutMs))
+            return false;
+        WaitForData(kPollIntervalMs);
+        answer += ReadAvailable();
+    }
+    answer.Replace(command, "");
+    answer.Replace("\r\n", "");
+    answer.Replace("\r", "");
+    answer.Replace("\n", "");
+    answer.Replace(">", "");
+    answer.Replace("=" + value, "");
+    if (answer.empty())
+        return true;
+    ReportError(answer, _("Error"));
+    return false;
+}
+
+void SerialComm::ReportError(const wxString& message, const wxString& caption)
+{
+    if (m_reportError)
+        m_reportError(message, caption);
+    else
+        wxLogError("%s", message);
+}

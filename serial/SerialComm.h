@@ -1,0 +1,70 @@
+// The one serial link between the program and the terminal.
+//
+// It opens the named port with the terminal's fixed line settings (115200 8N1, no
+// flow control, RTS then DTR raised), sends text lines, returns whatever the terminal
+// has sent so far without waiting, and carries out the one checked exchange of its
+// own: setting a parameter with a name=value line. The wire is ISO-8859-1 both ways:
+// a text that ISO-8859-1 cannot hold is not sent at all.
+//
+// Failures that the user must see go to the error reporter, which the main window
+// points at a message box; without one they go to the error log.
+#pragma once
+
+#include "serial/SerialPort.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class SerialComm
+{
+public:
+    using ErrorReporter = std::function<void(const wxString& message, const wxString& caption)>;
+
+    static constexpr std::uint32_t kSetParameterTimeoutMs = 2000;
+    static constexpr std::uint32_t kPollIntervalMs = 10;
+    static constexpr std::size_t kReceiveBufferSize = 1024;
+    // One ReadAvailable returns at most this much, so that a terminal that floods
+    // the line cannot keep a caller inside one call for ever.
+    static constexpr std::size_t kMaxReadPerCall = 64 * 1024;
+
+    SerialComm();
+    ~SerialComm();
+    SerialComm(const SerialComm&) = delete;
+    SerialComm& operator=(const SerialComm&) = delete;
+
+    bool SetPortName(const wxString& name);
+    const wxString& GetPortName() const { return m_portName; }
+    bool Connect();
+    bool Disconnect();
+    bool IsConnected() const { return m_connected; }
+
+    // Writes text; a text longer than one character gets CR LF appended.
+    bool Send(const wxString& text);
+    // Everything pending on the port, without waiting; empty when nothing is.
+    wxString ReadAvailable();
+    // Sends name=value and checks the terminal's answer up to its prompt.
+    bool SetParameter(const wxString& name, const wxString& value);
+
+    // Waits up to tickMs (on the program's tick) for bytes to arrive, without burning
+    // the processor; returns early when they do. On a port that reports hang-up it
+    // simply sleeps, like a read that finds nothing.
+    void WaitForData(std::uint32_t tickMs);
+
+    void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
+
+    // Text as it goes on the wire; false when a character is outside ISO-8859-1.
+    static bool EncodeLatin1(const wxString& text, std::string& bytes);
+
+private:
+    void ReportError(const wxString& message, const wxString& caption);
+
+    wxString m_portName;
+    std::unique_ptr<SerialPort> m_port;
+    bool m_connected = false;
+    char m_receiveBuffer[kReceiveBufferSize];
+    ErrorReporter m_reportError;
+};

@@ -1,0 +1,38 @@
+// Entry of the GUI test programs: starts the toolkit on the display (Xvfb in the
+// suite), keeps error logs on stderr instead of modal boxes, and runs the tests.
+// Listing the tests needs no display, so CTest can discover them anywhere.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstring>
+
+namespace {
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
+            return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "Cannot start the toolkit (is DISPLAY set?)\n");
+        return 2;
+    }
+    wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}

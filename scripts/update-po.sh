@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Extracts every translated text from the sources into po/vdx.pot and merges it into
-# each po/<lang>.po (new texts arrive untranslated, for a translator to fill in).
+# Lists the texts of the program that a language's catalog does not translate yet
+# (po/<lang>/*.po joined), from a fresh extraction of the sources.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-scripts/extract-texts.sh po/vdx.pot
-for po in po/*.po; do
-  msgmerge --quiet --update --backup=none --no-fuzzy-matching "$po" po/vdx.pot
-done
+lang=${1:-de}
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+scripts/extract-texts.sh "$tmp/vdx.pot"
+msgcat --use-first -o "$tmp/all.po" po/"$lang"/*.po
+msgmerge --quiet --no-fuzzy-matching -o "$tmp/merged.po" "$tmp/all.po" "$tmp/vdx.pot"
+msgattrib --untranslated --no-obsolete "$tmp/merged.po" | grep '^msgid' | tail -n +2 || true

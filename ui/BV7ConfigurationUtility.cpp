@@ -23,6 +23,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(BV7ConfigurationUtility, wxDialog);
 wxBEGIN_EVENT_TABLE(BV7ConfigurationUtility, wxDialog)
     EVT_CLOSE(BV7ConfigurationUtility::OnClose)
     EVT_CHOICE(ID_CHOICE, BV7ConfigurationUtility::OnSkipEvent)
+    EVT_BUTTON(ID_BUTTON_UPDATE, BV7ConfigurationUtility::OnUpdateFirmware)
+    EVT_BUTTON(ID_BUTTON_ERASE, BV7ConfigurationUtility::OnEraseDownloads)
     EVT_TEXT(ID_TEXT_USERNAME, BV7ConfigurationUtility::OnSkipEvent)
     EVT_BUTTON(ID_BUTTON_REFRESH, BV7ConfigurationUtility::OnRefreshPorts)
     EVT_CHOICE(ID_CHOICE, BV7ConfigurationUtility::OnDownloadTypeChanged)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class FirmwareImage;
 class SerialComm;
 class wxButton;
 class wxCheckBox;
@@ -99,6 +100,16 @@ public:
     void OnSkipEvent(wxCommandEvent& event);
     void OnDownloadTypeChanged(wxCommandEvent& event);
     void OnRefreshPorts(wxCommandEvent& event);
+
+    // Boot loader procedures (bootloader/): firmware update and erasing stored downloads.
+    static constexpr const char* kInitialFirmwareFileName = "Brisvenda_4_FW.mhx";
+    enum class ImageChoice { Loaded, Cancelled, Refused };
+    void OnUpdateFirmware(wxCommandEvent& event);
+    void OnEraseDownloads(wxCommandEvent& event);
+    // Asks for the image file, reads and checks it; a refusal has been shown when it returns.
+    ImageChoice LoadFirmwareImage(FirmwareImage& image);
+    // The image file chosen last in this run (never stored).
+    wxString m_firmwareFileName = kInitialFirmwareFileName;
 
     // Controls and state, named as the rest of the program knows them.
     wxChoice* m_portChoice = nullptr;

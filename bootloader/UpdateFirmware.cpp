@@ -6,6 +6,7 @@
 #include "bootloader/BootloaderSession.h"
 #include "bootloader/FirmwareImage.h"
 #include "bootloader/FirmwareUpload.h"
+#include "serial/Clock.h"
 #include "serial/SerialComm.h"
 #include "ui/BV7ConfigurationUtility.h"
 
@@ -21,6 +22,57 @@ namespace {
 constexpr const char* kFirmwareFileFilter = "*.mhx";
 // Not translated: the model words are names.
 constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
+
+// How the upload shows itself. Appending each acknowledgement to the log costs more
+// than the record takes on the line once the log's line grows (the toolkit lays the
+// whole line out again), and each dialog update lets the toolkit run for a while: so
+// the log gets the same text in the same order, but in batches, and the dialog is
+// updated at every new position and otherwise at least this often, which is also
+// how soon Cancel is noticed.
+constexpr std::uint32_t kUploadDialogRefreshMs = 100;
+constexpr std::uint32_t kUploadLogFlushMs = 1000;
+
+class UploadView
+{
+public:
+    UploadView(wxProgressDialog& progress, wxTextCtrl& log) : m_progress(progress), m_log(log)
+    {
+        m_lastUpdate = m_lastFlush = Clock::GetTickCount();
+    }
+    ~UploadView() { Flush(); }
+
+    bool Progress(int position)
+    {
+        if (position == m_position && !Clock::Exceeded(m_lastUpdate, kUploadDialogRefreshMs))
+            return true;
+        m_position = position;
+        m_lastUpdate = Clock::GetTickCount();
+        return m_progress.Update(position);
+    }
+
+    void Log(const wxString& reply)
+    {
+        m_pending += reply;
+        if (Clock::Exceeded(m_lastFlush, kUploadLogFlushMs))
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (!m_pending.empty())
+            m_log.AppendText(m_pending);
+        m_pending.clear();
+        m_lastFlush = Clock::GetTickCount();
+    }
+
+private:
+    wxProgressDialog& m_progress;
+    wxTextCtrl& m_log;
+    wxString m_pending;
+    int m_position = Bootloader::kPositionUploadStart;
+    std::uint32_t m_lastUpdate = 0;
+    std::uint32_t m_lastFlush = 0;
+};
 
 } // namespace
 
@@ -118,10 +170,13 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
     progress.SetTitle(wxString::Format(kUploadTitleFormat, TerminalModelWords(m_isModuleTerminal, m_isWifiTerminal)));
 
     FirmwareUpload upload(*m_serial, image.Records());
+    UploadView view(progress, *m_logText);
     FirmwareUpload::Callbacks callbacks;
-    callbacks.progress = [&progress](int position) { return progress.Update(position); };
-    callbacks.log = [this](const wxString& reply) { m_logText->AppendText(reply); };
-    switch (upload.Run(callbacks)) {
+    callbacks.progress = [&view](int position) { return view.Progress(position); };
+    callbacks.log = [&view](const wxString& reply) { view.Log(reply); };
+    const FirmwareUpload::Outcome outcome = upload.Run(callbacks);
+    view.Flush();
+    switch (outcome) {
     case FirmwareUpload::Outcome::Written:
         m_logText->AppendText(upload.Reply());
         session.EndWithMessage(_("Firmware updated!"), _("Info"), wxICON_INFORMATION);

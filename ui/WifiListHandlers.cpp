@@ -76,6 +76,10 @@ void BV7ConfigurationUtility::OnEditWifi(wxCommandEvent&)
 
     WIFIConnection dialog;
     CreateWifiDialog(dialog, this);
+    // GTK refuses a preset longer than the typing limit and leaves the field empty;
+    // a longer name read from the terminal is shown (and kept) as it is.
+    if (network.ssid.length() > WIFIConnection::kMaxSsidLength)
+        dialog.m_ssidText->SetMaxLength(0);
     dialog.m_ssidText->SetValue(network.ssid);
     dialog.m_typeChoice->SetStringSelection(network.type);
     dialog.m_passText->SetValue(network.password);

@@ -292,6 +292,15 @@ TEST_F(WifiListTest, ChangingTheTypeRewritesTheKeyColumn)
     EXPECT_EQ(m_window->GetWifiNetwork(0).key, "2");
 }
 
+TEST_F(WifiListTest, EditShowsAnSsidLongerThanTheTypingLimitAsRead)
+{
+    const WifiNetwork longName{wxString('n', 40), "WPA, WPA2", "secret-40", ""};
+    m_window->AppendWifiNetwork(longName);
+    Select(0);
+    wxTEST_DIALOG(Click(m_window->m_editWifiButton), ExpectWifiDialog(wxID_OK).Preset(longName, "1", false));
+    EXPECT_EQ(m_window->GetWifiNetwork(0).ssid, longName.ssid);
+}
+
 TEST_F(WifiListTest, OtherKeysAreLeftToTheList)
 {
     Fill(2);

@@ -12,13 +12,6 @@ wxProgressDialog* FindProgressDialog()
     return nullptr;
 }
 
-void Click(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
 std::vector<int> ProgressWatcher::Positions() const
 {
     std::vector<int> positions;
@@ -39,7 +32,6 @@ void ProgressWatcher::Notify()
         m_samples.push_back(sample);
     if (!m_cancelled && m_cancelWhen && m_cancelWhen(sample)) {
         m_cancelled = true;
-        if (wxWindow* cancel = progress->FindWindow(wxID_CANCEL))
-            Click(cancel);
+        Click(progress, wxID_CANCEL);
     }
 }

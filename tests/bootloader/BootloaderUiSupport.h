@@ -3,12 +3,11 @@
 // cancelling the progress dialog the way a user would.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "tests/support/GuiTestSupport.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-#include <wx/testing.h>
 #include <wx/timer.h>
 
 #include <functional>
@@ -17,61 +16,28 @@
 
 class wxProgressDialog;
 
-// The testing hook, with its failures reported to the test, and a dialog nobody
-// expected answered with Cancel instead of being shown (it would wait for ever).
-class TestDialogHook : public wxTestingModalHook
+// A refusal of the image file: "Error" box with this text and this secondary text.
+class ExpectRefusal : public wxExpectModalBase<wxMessageDialog, ExpectRefusal>
 {
 public:
-    TestDialogHook(const char* file, int line, const char* func) : wxTestingModalHook(file, line, func) {}
-
-protected:
-    int Enter(wxDialog* dialog) override
+    ExpectRefusal(const wxString& message, const wxString& detail) : m_message(message), m_detail(detail)
     {
-        const int answer = wxTestingModalHook::Enter(dialog);
-        return answer == wxID_NONE ? wxID_CANCEL : answer;
-    }
-    void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }
-};
-#undef wxTEST_DIALOG_HOOK_CLASS
-#define wxTEST_DIALOG_HOOK_CLASS TestDialogHook
-
-// Runs code during which no modal dialog may appear (one that does fails the test and
-// is answered with Cancel).
-#define EXPECT_NO_DIALOG(code)                              \
-    do {                                                    \
-        TestDialogHook noDialogHook(__FILE__, __LINE__, ""); \
-        code;                                               \
-    } while (false)
-
-// A message box with this text, caption and icon, answered with OK. The extended
-// text is checked when one is given.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage>
-{
-public:
-    ExpectMessage(const wxString& message, const wxString& caption, long icon,
-                  const wxString& extended = wxString())
-        : m_message(message), m_caption(caption), m_icon(icon), m_extended(extended)
-    {
+        m_description = "refusal \"" + message + "\"";
     }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetMessage(), m_message);
-        EXPECT_EQ(dialog->GetCaption(), m_caption);
-        EXPECT_TRUE(dialog->GetMessageDialogStyle() & m_icon) << "icon of " << m_message;
-        if (!m_extended.empty()) {
-            EXPECT_EQ(dialog->GetExtendedMessage(), m_extended);
-        }
+        EXPECT_EQ(dialog->GetExtendedMessage(), m_detail);
+        EXPECT_EQ(dialog->GetCaption(), "Error");
+        EXPECT_EQ(dialog->GetMessageDialogStyle() & wxICON_MASK, wxICON_ERROR);
         return wxID_OK;
     }
-    wxString GetDefaultDescription() const override { return "message box \"" + m_message + "\""; }
 
 private:
     wxString m_message;
-    wxString m_caption;
-    long m_icon;
-    wxString m_extended;
+    wxString m_detail;
 };
 
 // The firmware file dialog: notes the file name it proposes, then chooses `path`
@@ -138,5 +104,3 @@ private:
 
 // The dialog the procedures show, or null.
 wxProgressDialog* FindProgressDialog();
-// Presses a button the way a click does: its event goes up to the window's table.
-void Click(wxWindow* button);

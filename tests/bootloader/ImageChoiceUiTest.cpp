@@ -80,8 +80,8 @@ TEST_F(ImageChoiceTest, RefusesABadImageBeforeAnythingIsSent)
             WriteFileText(path, c.content);
         window->m_logText->Clear();
         window->m_refreshButton->SetFocus();
-        wxTEST_DIALOG(Click(window->m_updateButton), ChooseFile(path),
-                      ExpectMessage(wxString::Format(c.message, path), "Error", wxICON_ERROR, c.detail));
+        wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(path),
+                      ExpectRefusal(wxString::Format(c.message, path), c.detail));
         EXPECT_EQ(pty.Read(200), "");
         EXPECT_EQ(FindProgressDialog(), nullptr);
         EXPECT_EQ(window->m_logText->GetValue(), "Opening file: " + path);
@@ -95,21 +95,21 @@ TEST_F(ImageChoiceTest, ProposesTheFileChosenLastEvenWhenItWasRefused)
     const std::string refused = dir.File("refused.mhx");
     WriteFileText(refused, "xx\n");
     wxString proposed;
-    wxTEST_DIALOG(Click(window->m_updateButton), ChooseFile("", &proposed));
+    wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile("", &proposed));
     EXPECT_EQ(proposed, "Brisvenda_4_FW.mhx");
-    wxTEST_DIALOG(Click(window->m_updateButton), ChooseFile("", &proposed)); // cancelled: unchanged
+    wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile("", &proposed)); // cancelled: unchanged
     EXPECT_EQ(proposed, "Brisvenda_4_FW.mhx");
-    wxTEST_DIALOG(Click(window->m_updateButton), ChooseFile(refused, &proposed),
-                  ExpectMessage("Invalid format!", "Error", wxICON_ERROR));
+    wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(refused, &proposed),
+                  ExpectRefusal("Invalid format!", "Line 1 does not begin with \"S\"."));
     EXPECT_EQ(window->m_firmwareFileName, refused);
-    wxTEST_DIALOG(Click(window->m_updateButton), ChooseFile("", &proposed));
+    wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile("", &proposed));
     EXPECT_EQ(proposed, refused); // the full path
 }
 
 TEST_F(ImageChoiceTest, CancelledChoiceSendsNothingAndFocusesUpdate)
 {
     window->m_refreshButton->SetFocus();
-    wxTEST_DIALOG(Click(window->m_updateButton), ChooseFile(""));
+    wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(""));
     EXPECT_EQ(pty.Read(200), "");
     EXPECT_EQ(window->m_logText->GetValue(), "");
     ExpectNotConnected();
@@ -119,12 +119,12 @@ TEST_F(ImageChoiceTest, CancelledChoiceSendsNothingAndFocusesUpdate)
 TEST_F(ImageChoiceTest, PortThatCannotBeOpenedEndsBothProceduresBeforeAnyDialog)
 {
     LinkPort(1, "/nonexistent/tty1");
-    // No dialog may appear: the hook fails the test for any.
-    EXPECT_NO_DIALOG(Click(window->m_updateButton));
+    NoModalDialogs noDialogs;
+    Click(window, ID_BUTTON_UPDATE);
     ExpectNotConnected();
     EXPECT_EQ(window->FindFocus(), window->m_updateButton);
     window->m_refreshButton->SetFocus();
-    EXPECT_NO_DIALOG(Click(window->m_eraseButton));
+    Click(window, ID_BUTTON_ERASE);
     ExpectNotConnected();
     EXPECT_EQ(window->FindFocus(), window->m_refreshButton);
 }

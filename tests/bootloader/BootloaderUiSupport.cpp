@@ -4,12 +4,27 @@
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
 
+#include <dlfcn.h>
+
 wxProgressDialog* FindProgressDialog()
 {
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* progress = dynamic_cast<wxProgressDialog*>(window))
             return progress;
     return nullptr;
+}
+
+bool HasKeyboardFocus(wxWindow* control)
+{
+    // gtk_widget_is_focus: the focus widget within its toplevel, active or not. The
+    // toolkit's library is loaded already; its development headers are not needed.
+    using IsFocus = int (*)(void* widget);
+    static const auto isFocus = reinterpret_cast<IsFocus>(dlsym(RTLD_DEFAULT, "gtk_widget_is_focus"));
+    if (!isFocus) {
+        ADD_FAILURE() << "gtk_widget_is_focus not found";
+        return false;
+    }
+    return isFocus(control->GetHandle()) != 0;
 }
 
 std::vector<int> ProgressWatcher::Positions() const

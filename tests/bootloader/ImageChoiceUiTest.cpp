@@ -86,7 +86,7 @@ TEST_F(ImageChoiceTest, RefusesABadImageBeforeAnythingIsSent)
         EXPECT_EQ(FindProgressDialog(), nullptr);
         EXPECT_EQ(window->m_logText->GetValue(), "Opening file: " + path);
         ExpectNotConnected();
-        EXPECT_EQ(window->FindFocus(), window->m_refreshButton); // a refusal leaves the focus alone
+        EXPECT_TRUE(HasKeyboardFocus(window->m_refreshButton)); // a refusal leaves the focus alone
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(ImageChoiceTest, CancelledChoiceSendsNothingAndFocusesUpdate)
     EXPECT_EQ(pty.Read(200), "");
     EXPECT_EQ(window->m_logText->GetValue(), "");
     ExpectNotConnected();
-    EXPECT_EQ(window->FindFocus(), window->m_updateButton);
+    EXPECT_TRUE(HasKeyboardFocus(window->m_updateButton));
 }
 
 TEST_F(ImageChoiceTest, PortThatCannotBeOpenedEndsBothProceduresBeforeAnyDialog)
@@ -122,9 +122,9 @@ TEST_F(ImageChoiceTest, PortThatCannotBeOpenedEndsBothProceduresBeforeAnyDialog)
     NoModalDialogs noDialogs;
     Click(window, ID_BUTTON_UPDATE);
     ExpectNotConnected();
-    EXPECT_EQ(window->FindFocus(), window->m_updateButton);
+    EXPECT_TRUE(HasKeyboardFocus(window->m_updateButton));
     window->m_refreshButton->SetFocus();
     Click(window, ID_BUTTON_ERASE);
     ExpectNotConnected();
-    EXPECT_EQ(window->FindFocus(), window->m_refreshButton);
+    EXPECT_TRUE(HasKeyboardFocus(window->m_refreshButton));
 }

@@ -7,14 +7,13 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/progdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-class wxProgressDialog;
 
 // A refusal of the image file: "Error" box with this text and this secondary text.
 class ExpectRefusal : public wxExpectModalBase<wxMessageDialog, ExpectRefusal>
@@ -72,9 +71,13 @@ private:
     wxString* m_proposed;
 };
 
-// Looks at the progress dialog while a procedure runs (its updates let the toolkit
-// run timers) and notes every change of position, title and message. A condition
-// can press its Cancel button, once, the way a user would.
+// Watches the progress dialog while a procedure runs. Every position the dialog's
+// bar takes is noted the moment it is set, with the dialog's title at that moment
+// (the toolkit reports the change of the bar as it happens; the procedures let the
+// toolkit run only at their dialog updates, so sampling alone would miss positions
+// that are shown while a procedure waits). A timer, which runs at those updates,
+// finds the dialog, notes the messages it shows and presses Cancel, once, when a
+// condition holds, the way a user would.
 class ProgressWatcher : public wxTimer
 {
 public:
@@ -82,22 +85,30 @@ public:
     {
         int position;
         wxString title;
-        wxString message;
     };
 
     ProgressWatcher() { Start(1); }
-    ~ProgressWatcher() override { Stop(); }
+    ~ProgressWatcher() override;
 
     void CancelWhen(std::function<bool(const Sample&)> condition) { m_cancelWhen = std::move(condition); }
     bool Cancelled() const { return m_cancelled; }
+    // Every position set, in order (a repeated position once).
     const std::vector<Sample>& Samples() const { return m_samples; }
-    // The positions seen, each once, in order.
     std::vector<int> Positions() const;
+    // The messages the dialog showed, in order.
+    const std::vector<wxString>& Messages() const { return m_messages; }
 
     void Notify() override;
 
 private:
+    static void OnFractionChanged(void* bar, void* spec, void* watcher);
+    static void OnBarDestroyed(void* bar, void* watcher);
+    void Note();
+
+    wxProgressDialog* m_dialog = nullptr;
+    wxWindow* m_gauge = nullptr;
     std::vector<Sample> m_samples;
+    std::vector<wxString> m_messages;
     std::function<bool(const Sample&)> m_cancelWhen;
     bool m_cancelled = false;
 };

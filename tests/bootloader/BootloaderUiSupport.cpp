@@ -83,8 +83,11 @@ void ProgressWatcher::Note()
     if (!m_dialog || !m_gauge)
         return;
     const int position = static_cast<wxGauge*>(m_gauge)->GetValue();
-    if (m_samples.empty() || m_samples.back().position != position)
-        m_samples.push_back({position, m_dialog->GetTitle()});
+    if (!m_samples.empty() && m_samples.back().position == position)
+        return;
+    m_samples.push_back({position, m_dialog->GetTitle()});
+    if (m_onPosition)
+        m_onPosition(m_samples.back());
 }
 
 void ProgressWatcher::Notify()

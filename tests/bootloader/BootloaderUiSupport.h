@@ -91,6 +91,8 @@ public:
     ~ProgressWatcher() override;
 
     void CancelWhen(std::function<bool(const Sample&)> condition) { m_cancelWhen = std::move(condition); }
+    // Called at once for every new position (from inside the dialog's update).
+    void OnPosition(std::function<void(const Sample&)> action) { m_onPosition = std::move(action); }
     bool Cancelled() const { return m_cancelled; }
     // Every position set, in order (a repeated position once).
     const std::vector<Sample>& Samples() const { return m_samples; }
@@ -110,6 +112,7 @@ private:
     std::vector<Sample> m_samples;
     std::vector<wxString> m_messages;
     std::function<bool(const Sample&)> m_cancelWhen;
+    std::function<void(const Sample&)> m_onPosition;
     bool m_cancelled = false;
 };
 

@@ -4,7 +4,8 @@
 //     (bytes - 1) byte times (10 bits a byte);
 //   - the stop-and-wait upload the program does (a record out, its "O" back), per
 //     record, against the line time of the record with its CR LF plus the "O";
-//   - the same upload without pacing: the simulator's own cost per record.
+//   - the same upload without pacing: the simulator's own cost per record;
+//   - a parameter write (SetParameter) against a console with --delay-ms 50.
 // Prints the median and the spread of repeated runs.
 #include "serial/Clock.h"
 #include "serial/PortNames.h"
@@ -36,7 +37,7 @@ void Print(const char* what, std::vector<double> ms, double limitMs)
 {
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
-    std::printf("%-46s median %9.3f ms  min %9.3f  max %9.3f  line time %9.3f ms  (%+.2f%%, %zu runs)\n", what,
+    std::printf("%-52s median %9.3f ms  min %9.3f  max %9.3f  line time %9.3f ms  (%+.2f%%, %zu runs)\n", what,
                 median, ms.front(), ms.back(), limitMs, limitMs > 0 ? (median / limitMs - 1.0) * 100.0 : 0.0,
                 ms.size());
 }
@@ -138,6 +139,31 @@ double UploadMsPerRecord(const std::vector<std::string>& simArgs, std::size_t re
     return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count() / records;
 }
 
+// Milliseconds of one SetParameter against a console that waits delayMs before answering.
+std::vector<double> SetParameterMs(const std::string& delayMs, int runs)
+{
+    ScopedWorkDir dir;
+    SimProcess sim({"--restart-delay-ms", "0", "--boot-window-ms", "0", "--delay-ms", delayMs});
+    SerialComm serial;
+    serial.SetPortName(sim.PortName());
+    serial.Connect();
+    wxString text;
+    std::vector<double> ms;
+    if (!ReadUntil(serial, "SPACE", text))
+        return ms;
+    serial.Send(" ");
+    text.clear();
+    if (!ReadUntil(serial, ">", text))
+        return ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = BenchClock::now();
+        if (!serial.SetParameter("APN", "bench"))
+            return {};
+        ms.push_back(std::chrono::duration<double, std::milli>(BenchClock::now() - start).count());
+    }
+    return ms;
+}
+
 } // namespace
 
 int main()
@@ -168,5 +194,9 @@ int main()
             ms.push_back(UploadMsPerRecord(u.args, records));
         Print(u.what, ms, u.limitMs);
     }
+
+    const std::vector<double> set = SetParameterMs("50", 10);
+    if (!set.empty())
+        Print("SetParameter, console with --delay-ms 50", set, 50.0);
     return 0;
 }

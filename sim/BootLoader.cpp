@@ -17,7 +17,7 @@ void BootLoader::EnterPrompt(TimePoint at)
 {
     m_inUpload = false;
     m_state.Event("boot loader");
-    m_output.Emit(std::string(kCrLf) + kPrompt, at);
+    Reply(std::string(kCrLf) + kPrompt, at);
 }
 
 void BootLoader::EnterWaitingData(TimePoint at)
@@ -56,7 +56,7 @@ void BootLoader::LineTooLong(TimePoint at)
         m_output.Emit(std::string(kRecordTooLong) + kCrLf, at + Millis(m_options.turnaroundMs));
         return;
     }
-    Reply(std::string(kUnknownCommand) + kCrLf + kPrompt, at);
+    Reply(std::string(kLineTooLong) + kCrLf + kPrompt, at);
 }
 
 void BootLoader::HandleCommand(const std::string& line, TimePoint at)

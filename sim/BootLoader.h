@@ -33,6 +33,7 @@ public:
     static constexpr const char* kBadRecordCount = "Bad record count";
     static constexpr const char* kRecordTooLong = "Record too long";
     static constexpr const char* kUnknownCommand = "Unknown command";
+    static constexpr const char* kLineTooLong = "Line too long";
 
     BootLoader(const Options& options, StateFiles& state, TerminalOutput& output);
 

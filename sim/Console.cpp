@@ -52,7 +52,7 @@ void Console::Store()
 void Console::Enter(TimePoint at)
 {
     m_state.Event("console");
-    m_output.Emit(std::string(kCrLf) + "Configuration mode" + kCrLf + kPrompt, at);
+    m_output.Emit(std::string(kCrLf) + "Configuration mode" + kCrLf + kPrompt, at + Millis(m_options.delayMs));
 }
 
 void Console::Answer(const std::string& line, const std::string& body, TimePoint at)

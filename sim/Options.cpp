@@ -11,7 +11,7 @@ namespace {
 // Settings that take no value on the command line.
 const std::set<std::string> kFlags = {
     "roaming", "no-roaming", "silent", "silent-console", "no-end", "waiting-data",
-    "keep-state", "no-networks", "verbose", "help",
+    "keep-state", "no-networks", "verbose", "help", "exit-with-parent",
 };
 
 // Settings that may change while the simulator runs.
@@ -143,6 +143,8 @@ bool OptionParser::Apply(const std::string& name, const std::string& value, std:
         o.stateDir = value;
     } else if (name == "keep-state") {
         return flag(o.keepState);
+    } else if (name == "exit-with-parent") {
+        return flag(o.exitWithParent);
     } else if (name == "scenario") {
         return LoadScenarioFile(value, error);
     } else if (name == "kind") {
@@ -382,6 +384,7 @@ Where it lives:
                          received, events, mode, ready) and the control FIFO
   --keep-state           start from DIR/parameters if it exists (names this terminal
                          does not hold are ignored)
+  --exit-with-parent     end when the program that started it ends (tests)
   --scenario FILE        apply a file of name=value lines holding these settings
                          (without the dashes; '#' starts a comment); settings apply
                          in order, so later options override the file
@@ -404,8 +407,10 @@ The terminal:
 
 Behaviour (also settable at run time through the control FIFO):
   --echo on|off          echo command lines (default on)
-  --delay-ms N           wait N ms before each answer of the console and of the
-                         boot loader's commands (fractions allowed)
+  --delay-ms N           wait N ms before each answer to what the utility sends:
+                         the prompts after the space and the carriage return, the
+                         console's and the boot loader's commands (not the records:
+                         see --turnaround-ms); fractions allowed
   --silent               sends nothing at all (to reach time limits cheaply)
   --silent-console       boots and gives the prompt, but never answers a command
   --refuse NAME          answer NAME=... with "Invalid value" (repeatable; an empty

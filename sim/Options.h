@@ -28,6 +28,7 @@ struct Options
     std::string linkPath;  // e.g. ports/com1
     std::string stateDir;  // empty: no state files, no control file
     bool keepState = false;
+    bool exitWithParent = false; // end when the program that started us ends
 
     // The terminal it plays.
     TerminalKind kind = TerminalKind::Gprs;
@@ -44,7 +45,7 @@ struct Options
 
     // How it behaves (may change at run time).
     bool echo = true;
-    double delayMs = 0;             // before each answer of the console and boot loader commands
+    double delayMs = 0;             // before each answer but the records' (prompts, commands)
     bool silent = false;            // sends nothing at all
     bool silentConsole = false;     // boots, but the console never answers
     std::set<std::string> refused;  // names whose values get "Invalid value"

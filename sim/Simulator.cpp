@@ -122,6 +122,7 @@ bool Simulator::Start(std::string& error)
     // Wake-ups as close to their deadline as the kernel allows: pacing depends on it.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
+    m_parent = ::getppid();
     m_terminal = std::make_unique<Terminal>(m_options, m_state, *this);
     if (!m_pty.Create(m_options.linkPath, error))
         return false;
@@ -133,6 +134,9 @@ bool Simulator::Start(std::string& error)
 int Simulator::Run()
 {
     while (!m_stop) {
+        // A test that crashed leaves no simulator behind.
+        if (m_options.exitWithParent && ::getppid() != m_parent)
+            break;
         TimePoint now = SimClock::now();
         if (m_reappearAt && *m_reappearAt <= now) {
             m_reappearAt.reset();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 
 class StateFiles;
@@ -83,4 +84,5 @@ private:
     std::string m_controlBuffer;
     std::uint32_t m_noise = 0x2545F491u;
     int m_signalPipe[2] = {-1, -1};
+    pid_t m_parent = 0;
 };

@@ -86,7 +86,7 @@ SimProcess::SimProcess(std::vector<std::string> args, int portNumber)
     m_stateDir = dir;
 
     const std::string program = std::string(BV7_BUILD_DIR) + "/sim/bv7sim";
-    std::vector<std::string> all = {program, "--link", m_linkPath, "--state-dir", m_stateDir};
+    std::vector<std::string> all = {program, "--link", m_linkPath, "--state-dir", m_stateDir, "--exit-with-parent"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)

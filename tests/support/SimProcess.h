@@ -5,13 +5,17 @@
 // arguments (any bv7sim option: "--kind", "wifi", "--version", "3", ...; see
 // bv7sim --help), and waits (bounded) until the link exists. The destructor ends it
 // with SIGTERM (SIGKILL if it does not end) and waits for it. Failures throw
-// std::runtime_error with the reason.
+// std::runtime_error with the reason. Should the test process die without its
+// destructors, the simulator ends by itself within a second. A test that masks the
+// ports (MaskAllPorts) does so before starting the simulator, which replaces the
+// link it finds at ports/comN.
 //
 // Reading what the terminal really did (every file is written before the answer that
 // follows from it goes out, so once the utility has seen the answer the file holds it):
 //   Received()           every byte the simulator received, raw
 //   StoredParameters()   the stored parameters, name -> value ("ID" lines apart,
-//                        in StoredWifiEntries(), as they repeat)
+//                        in StoredWifiEntries(), as they repeat); values are the
+//                        bytes as they came over the line (ISO-8859-1)
 //   ReceivedRecords()    the records taken in the last upload, in order
 //   ImageBytes()         the firmware memory of the last complete upload
 //   Events(), Mode()     what happened, and what the terminal does now (off,

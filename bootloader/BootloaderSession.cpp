@@ -16,6 +16,9 @@
 BootloaderSession::BootloaderSession(BV7ConfigurationUtility& window, Procedure procedure)
     : m_window(window), m_procedure(procedure)
 {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && wxGetTopLevelParent(focus) == &m_window)
+        m_focusBefore = focus;
 }
 
 BootloaderSession::~BootloaderSession()
@@ -128,10 +131,12 @@ BootloaderSession::CommandResult BootloaderSession::RunCommand(const wxString& w
     }
 }
 
-void BootloaderSession::FocusUpdateButton()
+void BootloaderSession::SetFinalFocus()
 {
     if (m_procedure == Procedure::Update)
         m_window.m_updateButton->SetFocus();
+    else if (m_focusBefore && m_focusBefore->IsEnabled())
+        m_focusBefore->SetFocus();
 }
 
 void BootloaderSession::End()
@@ -139,7 +144,7 @@ void BootloaderSession::End()
     m_ended = true;
     m_progress.reset();
     m_window.SetDisconnectedState();
-    FocusUpdateButton();
+    SetFinalFocus();
 }
 
 void BootloaderSession::EndKeepingFocus()
@@ -155,5 +160,5 @@ void BootloaderSession::EndWithMessage(const wxString& message, const wxString& 
     m_progress.reset();
     m_window.SetDisconnectedState();
     wxMessageBox(message, caption, wxOK | icon, &m_window);
-    FocusUpdateButton();
+    SetFinalFocus();
 }

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <wx/string.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <memory>
 
@@ -46,7 +48,8 @@ public:
     const wxString& Gathered() const { return m_gathered; }
 
     // Ways out: the dialog closes, the window goes to its not-connected state, then
-    // the message (if any) is shown, then the update gives its button the focus.
+    // the message (if any) is shown; then the update gives its button the focus, and
+    // the erase gives the focus back to the control that had it.
     void End();
     // The same, but the keyboard focus stays where it is (the image file was refused).
     void EndKeepingFocus();
@@ -55,11 +58,14 @@ public:
 
 private:
     void AppendToLog(const wxString& text);
-    void FocusUpdateButton();
+    void SetFinalFocus();
 
     BV7ConfigurationUtility& m_window;
     Procedure m_procedure;
     std::unique_ptr<wxProgressDialog> m_progress;
     wxString m_gathered;
+    // The erase leaves the keyboard focus where it was. The toolkit takes it from the
+    // main window while the progress dialog disables it, so it is given back.
+    wxWeakRef<wxWindow> m_focusBefore;
     bool m_ended = false;
 };

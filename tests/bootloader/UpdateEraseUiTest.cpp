@@ -128,10 +128,11 @@ TEST_F(UpdateEraseTest, ThreeRecordImageShowsPositions5_38_71UnderTheModelTitle)
 
     EXPECT_EQ(watcher.Positions(), (std::vector<int>{0, 1, 2, 3, 5, 38, 71}));
     for (const ProgressWatcher::Sample& sample : watcher.Samples()) {
-        if (sample.position > 5)
+        if (sample.position > 5) {
             EXPECT_EQ(sample.title, "Updating Brisvenda KXM GPRS");
-        else if (sample.position < 5)
+        } else if (sample.position < 5) {
             EXPECT_EQ(sample.title, "Detecting device");
+        }
     }
     EXPECT_EQ(sim->ReceivedRecords().size(), 3u);
 }

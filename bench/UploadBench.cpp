@@ -37,7 +37,21 @@ struct Settings
     unsigned recordBytes = 32;
     unsigned baud = 115200;
     std::vector<double> turnaroundsMs{0, 0.45, 1.5, 16};
+    bool exactSimulatorSleeps = true;
 };
+
+// The simulator paces the line by sleeping to absolute deadlines; the kernel lets a
+// sleep run late by the process's timer slack (50 us by default), which would count
+// against the program on every record. Where allowed, the benchmark takes that slack
+// away, so that the simulator adds no error of its own.
+void SetTimerSlack(pid_t pid, unsigned long nanoseconds)
+{
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/timerslack_ns").c_str(), "w");
+    if (!file)
+        return;
+    std::fprintf(file, "%lu", nanoseconds);
+    std::fclose(file);
+}
 
 double CpuSeconds()
 {
@@ -82,6 +96,18 @@ bool EnterUploadMode(SerialComm& serial)
     return true;
 }
 
+// Lets the rest of "Waiting data." (its line end, still on the paced line) arrive, as
+// it does in the window while the progress dialog shows the upload's start.
+void WaitUntilQuiet(SerialComm& serial)
+{
+    constexpr std::uint32_t kQuietMs = 20;
+    for (;;) {
+        serial.WaitForData(kQuietMs);
+        if (serial.ReadAvailable().empty())
+            return;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -106,6 +132,8 @@ Run UploadOnce(const Settings& settings, const FirmwareImage& image, const std::
     std::ostringstream turnaround;
     turnaround << turnaroundMs;
     SimProcess sim({"--baud", std::to_string(settings.baud), "--turnaround-ms", turnaround.str()});
+    if (settings.exactSimulatorSleeps)
+        SetTimerSlack(sim.Pid(), 1);
     SerialComm serial;
     serial.SetPortName(sim.PortName());
     if (!serial.Connect()) {
@@ -116,6 +144,7 @@ Run UploadOnce(const Settings& settings, const FirmwareImage& image, const std::
         run.failure = "the boot loader did not get ready for the image";
         return run;
     }
+    WaitUntilQuiet(serial);
 
     FirmwareUpload upload(serial, image.Records());
     wxString log; // what the window's log would get
@@ -135,7 +164,9 @@ Run UploadOnce(const Settings& settings, const FirmwareImage& image, const std::
     run.bytes = upload.BytesSent() + upload.BytesReceived();
     run.lineS = run.bytes * 10.0 / settings.baud + run.records * turnaroundMs / 1000.0;
     if (outcome != FirmwareUpload::Outcome::Written)
-        run.failure = "the upload did not end with the end text";
+        run.failure = "the upload ended with outcome " + std::to_string(static_cast<int>(outcome)) + " after " +
+                      std::to_string(upload.RecordsSent()) + " records, reply \"" + upload.Reply().utf8_string() +
+                      "\"";
     else if (sim.ReceivedRecords() != records)
         run.failure = "the simulator stored other records than the file holds";
     else
@@ -154,6 +185,9 @@ bool ParseArguments(int argc, char** argv, Settings& settings)
             settings.recordBytes = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (arg == "--baud" && value) {
             settings.baud = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
+        } else if (arg == "--default-slack") {
+            settings.exactSimulatorSleeps = false;
+            continue;
         } else if (arg == "--turnarounds" && value) {
             settings.turnaroundsMs.clear();
             std::istringstream list(value);

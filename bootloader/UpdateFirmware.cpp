@@ -29,7 +29,7 @@ constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 // the log gets the same text in the same order, but in batches, and the dialog is
 // updated at every new position and otherwise at least this often, which is also
 // how soon Cancel is noticed.
-constexpr std::uint32_t kUploadDialogRefreshMs = 100;
+constexpr std::uint32_t kUploadDialogRefreshMs = 250;
 constexpr std::uint32_t kUploadLogFlushMs = 1000;
 
 class UploadView

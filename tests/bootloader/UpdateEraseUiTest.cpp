@@ -146,15 +146,17 @@ TEST_F(UpdateEraseTest, FailuresEndWithTheirMessage)
         std::vector<std::string> args;
         int fastFrom;                  // position from which the tick runs fast (0: never)
         wxString message;
+        const char* lastEvent;         // what the simulator did last
         std::size_t recordsStored;
         std::string inLog;
     } cases[] = {
-        {"a reply O with a line end", {"--bad-ack", "2"}, 0, "Error writing record:\nO\r\n", 1, "OO\r\n"},
+        {"a reply O with a line end", {"--bad-ack", "2"}, 0, "Error writing record:\nO\r\n",
+         "record 2 answered wrongly", 1, "OO\r\n"},
         {"a long reply, shown by its last 100 characters", {"--bad-ack", "2", "--bad-ack-text", reply150}, 0,
-         "Error writing record:\n" + reply150.substr(50), 1, "O" + reply150.substr(50)},
-        {"no acknowledgement", {"--no-ack", "2"}, 5, "Timeout writing record", 2, ""},
-        {"no end text", {"--no-end"}, 0, "Firmware update failed!", 3, ""},
-        {"memory never erased", {"--erase-ms", "100000"}, 2, "Timeout programming firmware.", 0, ""},
+         "Error writing record:\n" + reply150.substr(50), "record 2 answered wrongly", 1, "O" + reply150.substr(50)},
+        {"no acknowledgement", {"--no-ack", "2"}, 5, "Timeout writing record", "record 2 not answered", 2, ""},
+        {"no end text", {"--no-end"}, 0, "Firmware update failed!", "record 3 end, not answered", 3, ""},
+        {"memory never erased", {"--erase-ms", "100000"}, 2, "Timeout programming firmware.", "HEXDWL", 0, ""},
     };
     const std::string image = MakeImage("three.mhx", 32, 16, false);
     ASSERT_EQ(Lines(ReadFileText(image)).size(), 3u);
@@ -175,6 +177,7 @@ TEST_F(UpdateEraseTest, FailuresEndWithTheirMessage)
         wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(image),
                       ExpectMessage(c.message, "Error", wxICON_ERROR, wxID_OK));
         Clock::SetRateForTesting(1);
+        EXPECT_TRUE(sim->WaitForEvent(c.lastEvent));
         EXPECT_EQ(sim->ReceivedRecords().size(), c.recordsStored);
         EXPECT_NE(Log().find(c.inLog), std::string::npos) << Log();
         ExpectNotConnected();
@@ -192,13 +195,13 @@ TEST_F(UpdateEraseTest, CancelDuringTheUploadSendsTheExitLineAndShowsNothing)
     wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(image)); // and no message box
 
     EXPECT_TRUE(watcher.Cancelled());
+    ASSERT_TRUE(sim->WaitForEvent("upload aborted")); // the simulator has read the exit line
     const std::size_t stored = sim->ReceivedRecords().size();
     EXPECT_GT(stored, 0u);
     EXPECT_LT(stored, count);
     const std::string received = sim->Received();
     ASSERT_GE(received.size(), sizeof kExitLine - 1);
     EXPECT_EQ(received.substr(received.size() - (sizeof kExitLine - 1)), kExitLine);
-    EXPECT_TRUE(sim->WaitForEvent("upload aborted"));
     ExpectNotConnected();
     EXPECT_TRUE(HasKeyboardFocus(window->m_updateButton));
 }

@@ -21,6 +21,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ struct Settings
     unsigned recordBytes = 32;
     unsigned baud = 115200;
     std::vector<double> turnaroundsMs{0, 0.45, 1.5, 16};
+    unsigned runs = 3; // per turnaround; the run with the median ratio is reported
     bool exactSimulatorSleeps = true;
 };
 
@@ -183,6 +185,8 @@ bool ParseArguments(int argc, char** argv, Settings& settings)
             settings.dataRecords = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (arg == "--record-bytes" && value) {
             settings.recordBytes = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
+        } else if (arg == "--runs" && value) {
+            settings.runs = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (arg == "--baud" && value) {
             settings.baud = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (arg == "--default-slack") {
@@ -195,13 +199,14 @@ bool ParseArguments(int argc, char** argv, Settings& settings)
                 settings.turnaroundsMs.push_back(std::strtod(item.c_str(), nullptr));
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--records N] [--record-bytes B] [--baud N] [--turnarounds MS,MS,...]\n",
+                         "usage: %s [--records N] [--record-bytes B] [--baud N] [--turnarounds MS,MS,...] [--runs N]"
+                         " [--default-slack]\n",
                          argv[0]);
             return false;
         }
         ++i;
     }
-    return settings.dataRecords > 0 && settings.recordBytes > 0 && settings.baud > 0 &&
+    return settings.dataRecords > 0 && settings.recordBytes > 0 && settings.baud > 0 && settings.runs > 0 &&
            !settings.turnaroundsMs.empty();
 }
 
@@ -246,18 +251,35 @@ int main(int argc, char** argv)
 
     std::printf("Upload of %zu records (%u data bytes each, %zu bytes in the file) at %u baud\n\n", image.Count(),
                 settings.recordBytes, bytes.size(), settings.baud);
-    std::printf("| turnaround | wall time | line-rate time | line / wall | processor time | processor share |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| turnaround | wall time | line-rate time | line / wall | processor time | processor share |"
+                " line / wall of all runs |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     int status = 0;
     for (double turnaroundMs : settings.turnaroundsMs) {
-        const Run run = UploadOnce(settings, image, records, turnaroundMs);
-        if (!run.ok) {
-            std::printf("| %g ms | failed: %s |\n", turnaroundMs, run.failure.c_str());
-            status = 1;
-            continue;
+        std::vector<Run> runs;
+        for (unsigned i = 0; i < settings.runs; ++i) {
+            Run run = UploadOnce(settings, image, records, turnaroundMs);
+            if (!run.ok) {
+                std::printf("| %g ms | failed: %s |\n", turnaroundMs, run.failure.c_str());
+                status = 1;
+                break;
+            }
+            runs.push_back(run);
         }
-        std::printf("| %g ms | %.3f s | %.3f s | %.4f | %.3f s | %.2f%% |\n", turnaroundMs, run.wallS, run.lineS,
-                    run.lineS / run.wallS, run.cpuS, 100.0 * run.cpuS / run.wallS);
+        if (runs.size() != settings.runs)
+            continue;
+        std::sort(runs.begin(), runs.end(),
+                  [](const Run& a, const Run& b) { return a.lineS / a.wallS < b.lineS / b.wallS; });
+        const Run& median = runs[runs.size() / 2];
+        std::string all;
+        for (const Run& run : runs) {
+            char ratio[16];
+            std::snprintf(ratio, sizeof ratio, "%.4f", run.lineS / run.wallS);
+            all += (all.empty() ? "" : ", ") + std::string(ratio);
+        }
+        std::printf("| %g ms | %.3f s | %.3f s | %.4f | %.3f s | %.2f%% | %s |\n", turnaroundMs, median.wallS,
+                    median.lineS, median.lineS / median.wallS, median.cpuS, 100.0 * median.cpuS / median.wallS,
+                    all.c_str());
         std::fflush(stdout);
     }
     return status;

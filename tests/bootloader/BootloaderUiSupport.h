@@ -103,7 +103,7 @@ public:
     void Notify() override;
 
 private:
-    static void OnFractionChanged(void* bar, void* spec, void* watcher);
+    static void OnFractionChanged(void* bar, void* property, void* watcher);
     static void OnBarDestroyed(void* bar, void* watcher);
     void Note();
 

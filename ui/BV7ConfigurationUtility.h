@@ -100,6 +100,13 @@ public:
     void OnDownloadTypeChanged(wxCommandEvent& event);
     void OnRefreshPorts(wxCommandEvent& event);
 
+    // Terminal protocol (terminal/): detection, read, write, defaults.
+    void OnConfigure(wxCommandEvent& event);
+    void OnRead(wxCommandEvent& event);
+    void OnWrite(wxCommandEvent& event);
+    void OnDefaults(wxCommandEvent& event);
+    void ParseWifiEntry(wxString entry, wxString& ssid, wxString& auth, wxString& pass, wxString& key);
+
     // Controls and state, named as the rest of the program knows them.
     wxChoice* m_portChoice = nullptr;
     wxButton* m_configureButton = nullptr;
@@ -142,6 +149,11 @@ public:
 private:
     void Init();
     void ShowRow(long row);
+
+    // Terminal protocol helpers (terminal/).
+    void EndConnectionAfterTimeout();
+    void EnableTerminalCommands();
+    void ApplyViewReply(const wxString& reply);
 
     std::vector<WifiNetwork> m_wifiNetworks; // one per row of m_wifiList, in row order
 };

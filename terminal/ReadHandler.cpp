@@ -94,7 +94,7 @@ void BV7ConfigurationUtility::ApplyViewReply(const wxString& replyText)
         return;
     }
     if (verdict.kind == ReplyVerdictKind::WifiCount) {
-        wxMessageBox(wxString::Format("Bad parametercount(%lld/%d) for wifi", verdict.expectedCount,
+        wxMessageBox(wxString::Format("Bad parametercount(%llu/%d) for wifi", verdict.expectedCount,
                                       verdict.parameterCount));
         return;
     }

@@ -1,10 +1,19 @@
 #include "terminal/RuleSets.h"
 
+#include <climits>
+
 namespace {
 
 int ChoiceIndex(unsigned long value, unsigned long entries)
 {
     return value < entries ? static_cast<int>(value) : kNoChoice;
+}
+
+// Whether count equals value + extra, without the sum wrapping round.
+bool CountIs(int count, unsigned long value, unsigned long extra)
+{
+    return count >= 0 && static_cast<unsigned long>(count) >= extra &&
+           value == static_cast<unsigned long>(count) - extra;
 }
 
 void SetPanels(ReplyVerdict& verdict, bool gprs, bool wifi, bool module)
@@ -34,10 +43,9 @@ ReplyVerdict RuleSetA(const ViewReply& reply, const wxString& version)
     ReplyVerdict verdict;
     if (reply.isWifiTerminal) {
         SetPanels(verdict, false, true, false);
-        const long long expected = static_cast<long long>(v.wifiCount) + 5;
-        if (expected != v.parameterCount) {
+        if (!CountIs(v.parameterCount, v.wifiCount, 5)) {
             verdict.kind = ReplyVerdictKind::WifiCount;
-            verdict.expectedCount = expected;
+            verdict.expectedCount = v.wifiCount > ULLONG_MAX - 5 ? ULLONG_MAX : v.wifiCount + 5ull;
             verdict.parameterCount = v.parameterCount;
             return verdict;
         }
@@ -86,7 +94,7 @@ ReplyVerdict RuleSetB(const ViewReply& reply)
 ReplyVerdict RuleSetC(const ViewReply& reply)
 {
     const ParameterValues& v = reply.values;
-    const long long count = v.parameterCount;
+    const int count = v.parameterCount;
     ReplyVerdict verdict;
     if (reply.isModuleTerminal) {
         SetPanels(verdict, false, false, true);
@@ -95,7 +103,7 @@ ReplyVerdict RuleSetC(const ViewReply& reply)
         SetPanels(verdict, true, false, false);
     }
     const bool accepted = (reply.isModuleTerminal && count == 6) || count == (v.roaming.empty() ? 10 : 11) ||
-                          (reply.isWifiTerminal && count == static_cast<long long>(v.wifiCount) + 8);
+                          (reply.isWifiTerminal && CountIs(count, v.wifiCount, 8));
     if (!accepted) {
         verdict.kind = ReplyVerdictKind::TooMany;
         return verdict;

@@ -46,7 +46,7 @@ struct ReplyVerdict
     int pageBeforeCheck = kNoPage;
 
     // For WifiCount: the numbers of the message.
-    long long expectedCount = 0;
+    unsigned long long expectedCount = 0;
     int parameterCount = 0;
 
     // Accepted replies only.

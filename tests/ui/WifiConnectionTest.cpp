@@ -3,7 +3,7 @@
 // message boxes answered by the modal testing hook.
 #include "ui/WIFIConnection.h"
 
-#include "tests/ui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 #include "tests/ui/WifiEntryCases.h"
 
 #include <wx/choice.h>

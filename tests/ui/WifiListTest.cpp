@@ -5,7 +5,7 @@
 #include "ui/WIFIConnection.h"
 
 #include "tests/support/TempDir.h"
-#include "tests/ui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

@@ -1,4 +1,4 @@
-// Helpers for the GUI tests of the network list and dialog: modal dialogs answered
+// Helpers for the GUI tests: modal dialogs answered
 // by expectations (an unexpected one fails the test and is cancelled, so the run
 // never blocks), toolkit assertions turned into test failures, and a way to drive a
 // dialog through a real modal run.

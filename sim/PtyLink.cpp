@@ -1,0 +1,174 @@
+#include "sim/PtyLink.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void MakeRaw(int fd)
+{
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+        return;
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    ::cfsetispeed(&tio, B115200);
+    ::cfsetospeed(&tio, B115200);
+    ::tcsetattr(fd, TCSANOW, &tio);
+}
+
+bool MakeParentFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return true;
+    const std::string parent = path.substr(0, slash);
+    struct stat st{};
+    if (::stat(parent.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    if (!MakeParentFolder(parent))
+        return false;
+    return ::mkdir(parent.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+} // namespace
+
+PtyLink::~PtyLink()
+{
+    Close();
+}
+
+bool PtyLink::Create(const std::string& linkPath, std::string& error)
+{
+    Close();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
+        if (master >= 0)
+            ::close(master);
+        return false;
+    }
+    const char* name = ::ptsname(master);
+    if (!name) {
+        error = "cannot name the pseudo-terminal's device";
+        ::close(master);
+        return false;
+    }
+    m_slavePath = name;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    MakeRaw(master);
+    // Open the device once: it starts raw, and from its close on the master reports
+    // POLLHUP until a program opens it.
+    const int slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave >= 0) {
+        MakeRaw(slave);
+        ::close(slave);
+    }
+    m_master = master;
+
+    if (!MakeParentFolder(linkPath)) {
+        error = "cannot create the folder of " + linkPath + ": " + std::strerror(errno);
+        Close();
+        return false;
+    }
+    struct stat st{};
+    if (::lstat(linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        error = linkPath + " exists and is not a symlink; it is left alone";
+        Close();
+        return false;
+    }
+    // A new link under a temporary name, renamed over the old one: the path is never
+    // missing while the pty is replaced.
+    const std::string tmp = linkPath + ".bv7sim-" + std::to_string(::getpid());
+    ::unlink(tmp.c_str());
+    if (::symlink(m_slavePath.c_str(), tmp.c_str()) != 0 || ::rename(tmp.c_str(), linkPath.c_str()) != 0) {
+        error = "cannot link " + linkPath + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        Close();
+        return false;
+    }
+    m_linkPath = linkPath;
+    return true;
+}
+
+void PtyLink::Close()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
+void PtyLink::RemoveLink()
+{
+    if (m_linkPath.empty())
+        return;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(m_linkPath.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == m_slavePath)
+        ::unlink(m_linkPath.c_str());
+    m_linkPath.clear();
+}
+
+bool PtyLink::PeerHasOpened() const
+{
+    if (m_master < 0)
+        return false;
+    pollfd pfd{m_master, POLLIN, 0};
+    if (::poll(&pfd, 1, 0) < 0)
+        return false;
+    return (pfd.revents & POLLHUP) == 0;
+}
+
+void PtyLink::DropStaleOutput()
+{
+    if (m_master < 0)
+        return;
+    // What has not reached the device yet goes from our side; what already sits in
+    // the device's line buffer can only be flushed from the device itself.
+    ::tcflush(m_master, TCOFLUSH);
+    const int slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave >= 0) {
+        ::tcflush(slave, TCIFLUSH);
+        ::close(slave);
+    }
+}
+
+long PtyLink::Read(char* buffer, std::size_t size)
+{
+    if (m_master < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(m_master, buffer, size);
+        if (n > 0)
+            return static_cast<long>(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        return -1; // EIO: nobody has the device open
+    }
+}
+
+long PtyLink::Write(const char* data, std::size_t size)
+{
+    if (m_master < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::write(m_master, data, size);
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return -1;
+    }
+}

@@ -1,0 +1,52 @@
+// The simulator's end of the line: a pseudo-terminal pair whose device (the slave)
+// is linked where the utility looks for its port, for example ports/com1.
+//
+// The master's POLLHUP tells whether any program has the device open: it is set
+// while nobody has, and goes away when a program opens it. Linux only reports it
+// after the device has been opened once, so Create opens it once itself (setting it
+// raw on the way). The master is non-blocking; writes that the device cannot take
+// yet return 0 and are tried again later.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class PtyLink
+{
+public:
+    PtyLink() = default;
+    ~PtyLink();
+    PtyLink(const PtyLink&) = delete;
+    PtyLink& operator=(const PtyLink&) = delete;
+
+    // Makes a new pair and points linkPath at its device (replacing an old symlink
+    // there, creating the link's folder if missing); false with a reason on failure.
+    bool Create(const std::string& linkPath, std::string& error);
+    // Closes the master: the device is gone, programs that hold it see a hang-up.
+    // The link stays, pointing nowhere, until the next Create.
+    void Close();
+    // Removes the link if it still points at our device.
+    void RemoveLink();
+
+    bool IsOpen() const { return m_master >= 0; }
+    int MasterFd() const { return m_master; }
+    const std::string& SlavePath() const { return m_slavePath; }
+
+    // Whether a program has the device open now.
+    bool PeerHasOpened() const;
+    // Drops bytes written earlier that nobody read, so that the next program that
+    // opens the device finds only what is sent from then on (a real port drops what
+    // comes in while it is closed). Call it only while nobody has the device open:
+    // it opens the device for a moment itself.
+    void DropStaleOutput();
+
+    // > 0 bytes read; 0 nothing pending; < 0 nobody has the device open (or an error).
+    long Read(char* buffer, std::size_t size);
+    // Bytes taken (possibly 0 when the device's buffer is full); < 0 on an error.
+    long Write(const char* data, std::size_t size);
+
+private:
+    int m_master = -1;
+    std::string m_slavePath;
+    std::string m_linkPath;
+};

@@ -35,8 +35,15 @@
 //   Set(name, value)     change a behaviour setting (echo, delay-ms, silent,
 //                        silent-console, refuse, bad-ack, bad-ack-text, no-ack, no-end,
 //                        waiting-data, boot-window-ms, space-window-ms,
-//                        restart-delay-ms, erase-ms, baud, turnaround-ms, verbose)
+//                        restart-delay-ms, erase-ms, auto-restart-ms, baud,
+//                        turnaround-ms, verbose)
 // Flood, Garbage and SendRaw need a program to have the port open.
+//
+// Timing: by default a restart takes 100 ms before the banner, and the banner waits
+// 1000 ms for the carriage return before the start-up text. A test that only needs
+// the console can pass {"--restart-delay-ms", "20", "--boot-window-ms", "20"}; one
+// that enters the boot loader should leave the boot window at several hundred ms,
+// so that the carriage return arrives in time on a loaded machine.
 #pragma once
 
 #include <map>

@@ -446,7 +446,8 @@ erased."); a line that is no record leaves the upload.
 Control FIFO DIR/control (one command per line; each is answered in
 DIR/control.ack with "ok COMMAND" or "error COMMAND: why"):
   restart                restart the terminal (as SIGUSR1)
-  hangup [MS]            close the pty (the device is gone, the link dangles);
+  hangup [MS]            close the pty (the device is gone; the link stays but
+                         points nowhere);
                          with MS, it reappears after MS ms
   reappear               make a new pty and link it again
   flood N                send N bytes of text lines at once

@@ -26,7 +26,8 @@
 // "control"); each call returns once the simulator has carried the command out:
 //   Restart()            restart the terminal (SIGUSR1), as if switched off and on
 //   HangUp()             close the pty master: the device is gone and a program that
-//                        holds it sees a hang-up; the link ports/comN dangles.
+//                        holds it sees a hang-up; ports/comN stays but no longer
+//                        opens (it points at a path that cannot exist).
 //                        HangUp(ms) brings it back by itself after ms.
 //   Reappear()           a new pty, linked at the same ports/comN
 //   Flood(n)             n bytes of text lines at once (paced if --baud is set)

@@ -5,12 +5,13 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
-#include <wx/wfstream.h>
+#include <wx/mstream.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -47,15 +48,26 @@ bool Exists()
     return wxFileExists(FilePath());
 }
 
-wxString ReadPortName()
+wxString ParsePortName(const std::string& text)
 {
-    const wxString path = FilePath();
-    wxFileInputStream in(path);
-    if (!in.IsOk())
-        return kDefaultPort;
+    wxMemoryInputStream in(text.data(), text.size());
     wxFileConfig config(in, wxConvUTF8);
     config.SetPath("/SYSTEM");
     return config.Read("SerialPort", kDefaultPort);
+}
+
+wxString ReadPortName()
+{
+    std::ifstream in(FilePath().fn_str(), std::ios::binary);
+    if (!in)
+        return kDefaultPort;
+    // Our file is two short lines; a huge file is not ours and its head is enough.
+    std::string text(kMaxFileBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad())
+        return kDefaultPort;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return ParsePortName(text);
 }
 
 bool WritePortName(const wxString& portName)

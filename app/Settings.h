@@ -6,6 +6,9 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
+#include <string>
+
 namespace Settings {
 
 extern const char* const kFileName;     // "config.ini"
@@ -16,6 +19,12 @@ wxString FilePath();
 
 // Whether the file exists as a regular file (a missing file means a first run).
 bool Exists();
+
+// The most of the file that is read.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+// The port named by a settings file's text, or "com1" when its group or key is missing.
+wxString ParsePortName(const std::string& text);
 
 // The remembered port, or "com1" when the file, its group or its key is missing or
 // cannot be read.

@@ -1,6 +1,7 @@
 #include "serial/SerialComm.h"
 
 #include "serial/Clock.h"
+#include "serial/ParameterAnswer.h"
 #include "serial/PortNames.h"
 
 #include <wx/intl.h>
@@ -11,23 +12,6 @@
 namespace {
 
 const LineSettings kTerminalLine{}; // 115200 8N1, no handshake: the defaults
-
-// Where, in an answer to name=value, the terminal's own reply begins: after its echo
-// of the command. While the echo is still arriving there is no reply yet (npos).
-// A terminal that does not echo replies from the start.
-size_t ReplyStart(const wxString& answer, const wxString& command)
-{
-    const size_t echo = answer.find(command);
-    if (echo != wxString::npos)
-        return echo + command.length();
-    size_t first = 0;
-    while (first < answer.length() && (answer[first] == '\r' || answer[first] == '\n'))
-        ++first;
-    const wxString rest = answer.Mid(first);
-    if (!rest.empty() && command.StartsWith(rest))
-        return wxString::npos; // a partial echo: wait for the rest
-    return 0;
-}
 
 } // namespace
 
@@ -152,24 +136,16 @@ bool SerialComm::SetParameter(const wxString& name, const wxString& value)
         return false;
     const std::uint32_t start = Clock::GetTickCount();
     wxString answer = ReadAvailable();
-    for (;;) {
-        const size_t replyStart = ReplyStart(answer, command);
-        if (replyStart != wxString::npos && answer.find('>', replyStart) != wxString::npos)
-            break;
+    while (!ParameterAnswer::IsComplete(answer, command)) {
         if (Clock::Exceeded(start, kSetParameterTimeoutMs))
             return false;
         WaitForData(kPollIntervalMs);
         answer += ReadAvailable();
     }
-    answer.Replace(command, "");
-    answer.Replace("\r\n", "");
-    answer.Replace("\r", "");
-    answer.Replace("\n", "");
-    answer.Replace(">", "");
-    answer.Replace("=" + value, "");
-    if (answer.empty())
+    const wxString rest = ParameterAnswer::Rest(answer, command, value);
+    if (rest.empty())
         return true;
-    ReportError(answer, _("Error"));
+    ReportError(rest, _("Error"));
     return false;
 }
 

@@ -25,6 +25,11 @@ wxBEGIN_EVENT_TABLE(BV7ConfigurationUtility, wxDialog)
     EVT_CHOICE(ID_CHOICE, BV7ConfigurationUtility::OnSkipEvent)
     EVT_TEXT(ID_TEXT_USERNAME, BV7ConfigurationUtility::OnSkipEvent)
     EVT_BUTTON(ID_BUTTON_REFRESH, BV7ConfigurationUtility::OnRefreshPorts)
+    EVT_BUTTON(ID_BUTTON_NEW_WIFI, BV7ConfigurationUtility::OnNewWifi)
+    EVT_BUTTON(ID_BUTTON_EDIT_WIFI, BV7ConfigurationUtility::OnEditWifi)
+    EVT_BUTTON(ID_BUTTON_DELETE_WIFI, BV7ConfigurationUtility::OnDeleteWifi)
+    EVT_LIST_ITEM_SELECTED(ID_LIST_WIFI, BV7ConfigurationUtility::OnWifiItemSelected)
+    EVT_LIST_ITEM_ACTIVATED(ID_LIST_WIFI, BV7ConfigurationUtility::OnWifiItemActivated)
     EVT_CHOICE(ID_CHOICE, BV7ConfigurationUtility::OnDownloadTypeChanged)
 wxEND_EVENT_TABLE()
 
@@ -284,6 +289,8 @@ void BV7ConfigurationUtility::CreateControls()
     m_wifiList->InsertColumn(1, _("Type"), wxLIST_FORMAT_LEFT, 80);
     m_wifiList->InsertColumn(2, _("Pass"), wxLIST_FORMAT_LEFT, 80);
     m_wifiList->InsertColumn(3, _("Key"), wxLIST_FORMAT_LEFT, 80);
+    // Key events do not travel up to the window, so the list hands them over here.
+    m_wifiList->Bind(wxEVT_KEY_DOWN, &BV7ConfigurationUtility::OnWifiListKeyDown, this, ID_LIST_WIFI);
 
     m_serverPortText->MoveAfterInTabOrder(m_serverAddressText);
 

@@ -15,6 +15,7 @@ class SerialComm;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
+class wxKeyEvent;
 class wxListCtrl;
 class wxListEvent;
 class wxNotebook;
@@ -85,6 +86,15 @@ public:
     void ReplaceWifiNetwork(long row, const WifiNetwork& network);
     void RemoveWifiNetwork(long row);
     size_t GetWifiNetworkCount() const { return m_wifiNetworks.size(); }
+
+    // The network list's buttons, keys and rows (ui/WifiListHandlers.cpp).
+    void UpdateWifiButtons();
+    void OnNewWifi(wxCommandEvent& event);
+    void OnEditWifi(wxCommandEvent& event);
+    void OnDeleteWifi(wxCommandEvent& event);
+    void OnWifiItemSelected(wxListEvent& event);
+    void OnWifiItemActivated(wxListEvent& event);
+    void OnWifiListKeyDown(wxKeyEvent& event);
 
     // Port discovery (serial/PortDiscovery.cpp) and the settings file (app/SaveSettings.cpp).
     bool IsPortAvailable(const wxString& name);

@@ -7,7 +7,7 @@ work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 cd "$work"
 LANG=C.UTF-8 "$program" &
 pid=$!
-if ! "$closer" "BV7 Configuration Utility" 20000; then
+if ! "$closer" "$pid" "BV7 Configuration Utility" 20000; then
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   echo "the window did not appear"; exit 1
 fi

@@ -1,5 +1,5 @@
-// close_window TITLE [TIMEOUT_MS]: waits for a top-level window whose title starts
-// with TITLE and asks it to close the way a window manager's close box does
+// close_window PID TITLE [TIMEOUT_MS]: waits for a window of process PID whose title
+// starts with TITLE and asks it to close the way a window manager's close box does
 // (WM_DELETE_WINDOW). Exit status 0 when the request was sent.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,13 +14,29 @@
 
 namespace {
 
-Window Find(Display* display, Window window, const std::string& title)
+long PidOf(Display* display, Window window)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success && data) {
+        if (count == 1)
+            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+Window Find(Display* display, Window window, long pid, const std::string& title)
 {
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name) {
         const bool match = std::strncmp(name, title.c_str(), title.size()) == 0;
         XFree(name);
-        if (match)
+        if (match && PidOf(display, window) == pid)
             return window;
     }
     Window root, parent, *children = nullptr;
@@ -28,7 +44,7 @@ Window Find(Display* display, Window window, const std::string& title)
     Window found = 0;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i)
-            found = Find(display, children[i], title);
+            found = Find(display, children[i], pid, title);
         if (children)
             XFree(children);
     }
@@ -39,12 +55,13 @@ Window Find(Display* display, Window window, const std::string& title)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: close_window TITLE [TIMEOUT_MS]\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: close_window PID TITLE [TIMEOUT_MS]\n");
         return 2;
     }
-    const std::string title = argv[1];
-    const int timeoutMs = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const long pid = std::atol(argv[1]);
+    const std::string title = argv[2];
+    const int timeoutMs = argc > 3 ? std::atoi(argv[3]) : 10000;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "close_window: no display\n");
@@ -52,7 +69,7 @@ int main(int argc, char** argv)
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     Window target = 0;
-    while (!(target = Find(display, DefaultRootWindow(display), title))) {
+    while (!(target = Find(display, DefaultRootWindow(display), pid, title))) {
         if (std::chrono::steady_clock::now() > deadline) {
             std::fprintf(stderr, "close_window: no window titled '%s'\n", title.c_str());
             return 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -11,6 +12,14 @@
 #include <cstring>
 
 namespace {
+// A toolkit assertion fails the running test instead of opening a dialog that
+// would wait for a click under Xvfb.
+void FailOnAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
+                     const wxString& msg)
+{
+    ADD_FAILURE() << "wx assertion " << cond << " (" << msg << ") in " << func << " at " << file << ":" << line;
+}
+
 class TestApp : public wxApp
 {
 public:
@@ -32,6 +41,7 @@ int main(int argc, char** argv)
     }
     wxTheApp->CallOnInit();
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(&FailOnAssertion);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;

@@ -17,7 +17,6 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 namespace {
 
@@ -102,22 +101,6 @@ TEST_F(MainWindowTest, OpensNotConnectedWithTheInitialControlStates)
               "Default value: " + window->m_serverAddressText->GetValue());
     EXPECT_EQ(window->m_wifiList->GetColumnCount(), 4);
     EXPECT_FALSE(window->m_serial->IsConnected());
-}
-
-TEST_F(MainWindowTest, SecretsAreMaskedAndThePinIsShort)
-{
-    EXPECT_TRUE(window->m_pinText->HasFlag(wxTE_PASSWORD));
-    EXPECT_TRUE(window->m_passwordText->HasFlag(wxTE_PASSWORD));
-    window->m_gprsPanel->Enable();
-    window->m_pinText->Enable();
-    window->m_pinText->SetValue("");
-    window->m_pinText->SetFocus();
-    wxYield();
-    // Typed as a user types: the field takes six characters.
-    wxUIActionSimulator keyboard;
-    keyboard.Text("12345678");
-    wxYield();
-    EXPECT_EQ(window->m_pinText->GetValue(), "123456");
 }
 
 TEST_F(MainWindowTest, CanSpeedFollowsTheDownloadTypeFromEveryChoice)

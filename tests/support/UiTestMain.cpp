@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     setenv("NO_AT_BRIDGE", "1", 0);
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "Cannot start the toolkit (is DISPLAY set?)\n");
+        std::fprintf(stderr, "Cannot start the toolkit on display '%s'\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 2;
     }
     wxTheApp->CallOnInit();

@@ -37,10 +37,13 @@ if [[ ! -f "$demo/Brisvenda_4_FW.mhx" ]]; then
 fi
 
 # Options for the simulator; scenario files are taken relative to where the demo
-# was started.
-sim_args=()
+# was started. The terminal restarts by itself every few seconds while nobody
+# configures it, standing in for the technician who restarts it when the utility
+# asks (Update opens the port before the file is chosen, and catches the boot
+# loader at a later restart); later options override this.
+sim_args=(--auto-restart-ms 2000)
 if (($# == 0)); then
-  sim_args=(--scenario "$root/sim/scenarios/wifi-v3.scn")
+  sim_args+=(--scenario "$root/sim/scenarios/wifi-v3.scn")
 fi
 while (($#)); do
   case "$1" in

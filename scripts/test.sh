@@ -13,8 +13,7 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" \
-     ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$dir" && "$root/scripts/with-xvfb.sh" ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
 echo "== build and test"

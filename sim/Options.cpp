@@ -18,7 +18,7 @@ const std::set<std::string> kFlags = {
 const std::set<std::string> kRunTimeSettings = {
     "echo", "delay-ms", "silent", "silent-console", "refuse", "bad-ack", "bad-ack-text",
     "no-ack", "no-end", "waiting-data", "boot-window-ms", "space-window-ms",
-    "restart-delay-ms", "erase-ms", "baud", "turnaround-ms", "verbose",
+    "restart-delay-ms", "erase-ms", "baud", "turnaround-ms", "verbose", "auto-restart-ms",
 };
 
 constexpr double kMaxDelayMs = 3600.0 * 1000.0;
@@ -233,6 +233,8 @@ bool OptionParser::Apply(const std::string& name, const std::string& value, std:
         return ms(o.restartDelayMs);
     } else if (name == "erase-ms") {
         return ms(o.eraseMs);
+    } else if (name == "auto-restart-ms") {
+        return ms(o.autoRestartMs);
     } else if (name == "baud") {
         if (!ParseUnsigned(value, kMaxBaud, o.baud) || (o.baud != 0 && o.baud < 50))
             return bad("expects a rate from 50 to 4000000 (0: no pacing)");
@@ -426,6 +428,10 @@ Behaviour (also settable at run time through the control FIFO):
   --space-window-ms N    how long the start-up text waits for the space (5000)
   --restart-delay-ms N   from the restart to the first text (100)
   --erase-ms N           how long HEXDWL and ERASE DOWNLOAD take (200)
+  --auto-restart-ms N    the terminal restarts by itself N ms after its start-up
+                         text unless a space opened the console (0: never, the
+                         default); stands in for the technician who restarts it
+                         when the utility asks (the demo uses 2000)
   --baud N               pace the line: each byte costs 10 bit times both ways
                          (0: no pacing, the default)
   --turnaround-ms X      between a record's end and its answer (fractions allowed)
@@ -440,7 +446,8 @@ erased."); a line that is no record leaves the upload.
 Control FIFO DIR/control (one command per line; each is answered in
 DIR/control.ack with "ok COMMAND" or "error COMMAND: why"):
   restart                restart the terminal (as SIGUSR1)
-  hangup [MS]            close the pty (the device is gone, the link dangles);
+  hangup [MS]            close the pty (the device is gone; the link stays but
+                         points nowhere);
                          with MS, it reappears after MS ms
   reappear               make a new pty and link it again
   flood N                send N bytes of text lines at once

@@ -58,6 +58,8 @@ struct Options
     double spaceWindowMs = 5000;    // how long the start-up text waits for the space
     double restartDelayMs = 100;    // from the restart to the first text
     double eraseMs = 200;           // HEXDWL and ERASE DOWNLOAD take this long
+    double autoRestartMs = 0;       // the application restarts by itself this long
+                                    // after its start-up text unless configured (0: never)
     unsigned baud = 0;              // pacing; 0: none
     double turnaroundMs = 0;        // between a record's end and its answer
     bool verbose = false;

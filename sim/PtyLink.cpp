@@ -12,6 +12,9 @@
 
 namespace {
 
+// /dev/null is no folder, so nothing can ever exist below it.
+const char* const kUnpluggedTarget = "/dev/null/bv7sim-unplugged";
+
 void MakeRaw(int fd)
 {
     termios tio{};
@@ -85,18 +88,35 @@ bool PtyLink::Create(const std::string& linkPath, std::string& error)
         Close();
         return false;
     }
-    // A new link under a temporary name, renamed over the old one: the path is never
-    // missing while the pty is replaced.
-    const std::string tmp = linkPath + ".bv7sim-" + std::to_string(::getpid());
-    ::unlink(tmp.c_str());
-    if (::symlink(m_slavePath.c_str(), tmp.c_str()) != 0 || ::rename(tmp.c_str(), linkPath.c_str()) != 0) {
-        error = "cannot link " + linkPath + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
+    m_linkPath = linkPath;
+    if (!Link(m_slavePath, error)) {
         Close();
         return false;
     }
-    m_linkPath = linkPath;
     return true;
+}
+
+bool PtyLink::Link(const std::string& target, std::string& error)
+{
+    // A new link under a temporary name, renamed over the old one: the path is never
+    // missing while the pty is replaced.
+    const std::string tmp = m_linkPath + ".bv7sim-" + std::to_string(::getpid());
+    ::unlink(tmp.c_str());
+    if (::symlink(target.c_str(), tmp.c_str()) != 0 || ::rename(tmp.c_str(), m_linkPath.c_str()) != 0) {
+        error = "cannot link " + m_linkPath + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    m_linkTarget = target;
+    return true;
+}
+
+void PtyLink::Unplug()
+{
+    Close();
+    std::string error;
+    if (!m_linkPath.empty())
+        Link(kUnpluggedTarget, error);
 }
 
 void PtyLink::Close()
@@ -112,7 +132,7 @@ void PtyLink::RemoveLink()
         return;
     char target[PATH_MAX];
     const ssize_t n = ::readlink(m_linkPath.c_str(), target, sizeof target - 1);
-    if (n > 0 && std::string(target, static_cast<size_t>(n)) == m_slavePath)
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == m_linkTarget)
         ::unlink(m_linkPath.c_str());
     m_linkPath.clear();
 }

@@ -23,8 +23,11 @@ public:
     // there, creating the link's folder if missing); false with a reason on failure.
     bool Create(const std::string& linkPath, std::string& error);
     // Closes the master: the device is gone, programs that hold it see a hang-up.
-    // The link stays, pointing nowhere, until the next Create.
     void Close();
+    // Closes the master and points the link at a path that can never exist, so that
+    // the port name stays but does not open (the freed pty number may soon belong to
+    // another program's pty), until the next Create.
+    void Unplug();
     // Removes the link if it still points at our device.
     void RemoveLink();
 
@@ -46,7 +49,10 @@ public:
     long Write(const char* data, std::size_t size);
 
 private:
+    bool Link(const std::string& target, std::string& error);
+
     int m_master = -1;
     std::string m_slavePath;
     std::string m_linkPath;
+    std::string m_linkTarget;
 };

@@ -447,7 +447,7 @@ void Simulator::HangUp()
         m_outputBlocked = false;
         m_terminal->PortClosed();
     }
-    m_pty.Close();
+    m_pty.Unplug();
     m_state.Event("hangup");
     m_state.SetMode("unplugged");
 }

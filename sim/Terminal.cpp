@@ -61,6 +61,7 @@ void Terminal::PortClosed()
     m_output.Discard();
     m_deadline.reset();
     m_restartAt.reset();
+    m_autoRestartAt.reset();
     ResetLine();
     SetMode(Mode::Off);
 }
@@ -71,6 +72,7 @@ void Terminal::Restart(TimePoint now)
     m_output.Discard();
     m_console.Restart();
     m_restartAt.reset();
+    m_autoRestartAt.reset();
     m_deadline.reset();
     ResetLine();
     if (!m_portOpen) {
@@ -95,15 +97,23 @@ std::string Terminal::StartupText() const
 
 std::optional<TimePoint> Terminal::NextDeadline() const
 {
-    if (m_deadline && m_restartAt)
-        return std::min(*m_deadline, *m_restartAt);
-    return m_deadline ? m_deadline : m_restartAt;
+    std::optional<TimePoint> next;
+    for (const std::optional<TimePoint>& t : {m_deadline, m_restartAt, m_autoRestartAt})
+        if (t && (!next || *t < *next))
+            next = t;
+    return next;
 }
 
 void Terminal::Tick(TimePoint now)
 {
     if (m_restartAt && *m_restartAt <= now) {
         Restart(*m_restartAt);
+        return;
+    }
+    if (m_autoRestartAt && *m_autoRestartAt <= now) {
+        const TimePoint due = *m_autoRestartAt;
+        m_state.Event("restart by itself");
+        Restart(due);
         return;
     }
     if (!m_deadline || *m_deadline > now)
@@ -128,6 +138,8 @@ void Terminal::Tick(TimePoint now)
         m_state.Event("application start");
         SetMode(Mode::AppStart);
         m_deadline = shown + Millis(m_options.spaceWindowMs);
+        if (m_options.autoRestartMs > 0)
+            m_autoRestartAt = shown + Millis(m_options.autoRestartMs);
         break;
     }
     case Mode::AppStart:
@@ -154,6 +166,7 @@ void Terminal::Byte(unsigned char byte, TimePoint at)
     case Mode::AppStart:
         if (byte == kSpace) {
             m_deadline.reset();
+            m_autoRestartAt.reset();
             ResetLine();
             m_console.Enter(at);
             SetMode(Mode::Console);

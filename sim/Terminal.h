@@ -6,7 +6,8 @@
 // boot loader's prompt. Otherwise the application starts: its start-up text (with
 // the module banner for a module terminal) asks for SPACE, and a space gives the
 // console prompt; no prompt before the space. No space within its window: the
-// application runs and ignores the line. A terminal without firmware prints
+// application runs and ignores the line (with --auto-restart-ms it restarts by
+// itself a while after its start-up text). A terminal without firmware prints
 // "Waiting data." instead of the banner and takes records at once.
 //
 // Lines end with CR or LF (CR LF counts once); backspace and DEL take back a
@@ -64,6 +65,7 @@ private:
     bool m_portOpen = false;
     std::optional<TimePoint> m_deadline;  // the end of the current mode's wait
     std::optional<TimePoint> m_restartAt; // the new firmware starts
+    std::optional<TimePoint> m_autoRestartAt;
 
     std::string m_line;
     bool m_overflow = false;

@@ -1,7 +1,93 @@
-// Leaving: closing the window closes the port first.
+// Configure / Disconnect, and leaving. Configure opens the chosen port and catches the
+// terminal while the technician restarts it: it answers the start-up text's "SPACE"
+// with one space, waits for the console prompt and then reads every parameter.
 #include "ui/BV7ConfigurationUtility.h"
 
+#include "serial/Clock.h"
 #include "serial/SerialComm.h"
+#include "terminal/ConsoleProtocol.h"
+#include "terminal/TerminalDetector.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+namespace {
+constexpr int kDetectionProgressMax = 5;
+}
+
+void BV7ConfigurationUtility::OnConfigure(wxCommandEvent&)
+{
+    if (m_serial->IsConnected()) {
+        m_serial->Disconnect();
+        m_configureButton->SetLabel(_("Configure"));
+        m_configureButton->SetToolTip(_("Start terminal configuration"));
+        m_portChoice->Enable(true);
+        m_readButton->Enable(false);
+        m_writeButton->Enable(false);
+        m_defaultsButton->Enable(false);
+        return;
+    }
+
+    m_serial->SetPortName(m_portChoice->GetStringSelection());
+    if (!m_serial->Connect())
+        return;
+    SaveSettings();
+    m_apnText->SetFocus();
+    m_configureButton->SetLabel(_("Disconnect"));
+    m_configureButton->SetToolTip(_("Disconnect from terminal"));
+    m_portChoice->Enable(false);
+
+    auto progress = std::make_unique<wxProgressDialog>(
+        _("Detecting device"), _("Please restart the device in order to be detected ..."), kDetectionProgressMax,
+        this, wxPD_CAN_ABORT);
+    TerminalDetector detector(Clock::GetTickCount());
+    m_serial->WaitForData(ConsoleProtocol::kPollIntervalMs);
+    bool going = progress->Update(0);
+    while (going) {
+        const TerminalDetector::Step step = detector.Feed(m_serial->ReadAvailable(), Clock::GetTickCount());
+        if (step.log == TerminalDetector::LogUpdate::Replace)
+            m_logText->ChangeValue(step.logText);
+        else if (step.log == TerminalDetector::LogUpdate::Append)
+            m_logText->AppendText(step.logText);
+        if (step.log != TerminalDetector::LogUpdate::None)
+            m_logText->Update();
+        if (step.moduleTerminal)
+            m_isModuleTerminal = *step.moduleTerminal;
+        if (step.action == TerminalDetector::Action::SendSpace)
+            m_serial->Send(ConsoleProtocol::kSpaceAnswer);
+        else if (step.action == TerminalDetector::Action::PromptReached)
+            break;
+        m_serial->WaitForData(ConsoleProtocol::kPollIntervalMs);
+        going = progress->Update(detector.State());
+    }
+
+    if (!going) {
+        progress.reset();
+        SetDisconnectedState();
+        return;
+    }
+
+    if (const std::optional<wxString> error = DetectionErrorText(detector.Received()))
+        wxMessageBox(*error, _("Error"), wxOK | wxICON_ERROR, this);
+    progress.reset();
+
+    wxCommandEvent read;
+    OnRead(read);
+    if (m_serial->IsConnected())
+        EnableTerminalCommands();
+}
+
+void BV7ConfigurationUtility::EnableTerminalCommands()
+{
+    m_readButton->Enable(true);
+    m_writeButton->Enable(true);
+    m_defaultsButton->Enable(true);
+}
 
 void BV7ConfigurationUtility::OnClose(wxCloseEvent&)
 {

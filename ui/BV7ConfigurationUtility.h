@@ -111,6 +111,13 @@ public:
     void OnDownloadTypeChanged(wxCommandEvent& event);
     void OnRefreshPorts(wxCommandEvent& event);
 
+    // Terminal protocol (terminal/): detection, read, write, defaults.
+    void OnConfigure(wxCommandEvent& event);
+    void OnRead(wxCommandEvent& event);
+    void OnWrite(wxCommandEvent& event);
+    void OnDefaults(wxCommandEvent& event);
+    void ParseWifiEntry(wxString entry, wxString& ssid, wxString& auth, wxString& pass, wxString& key);
+
     // Boot loader procedures (bootloader/): firmware update and erasing stored downloads.
     static constexpr const char* kInitialFirmwareFileName = "Brisvenda_4_FW.mhx";
     enum class ImageChoice { Loaded, Cancelled, Refused };
@@ -163,6 +170,11 @@ public:
 private:
     void Init();
     void ShowRow(long row);
+
+    // Terminal protocol helpers (terminal/).
+    void EndConnectionAfterTimeout();
+    void EnableTerminalCommands();
+    void ApplyViewReply(const wxString& reply);
 
     std::vector<WifiNetwork> m_wifiNetworks; // one per row of m_wifiList, in row order
 };

@@ -177,6 +177,19 @@ TEST(SimulatorConsole, OpeningThePortRestartsTheTerminal)
     EXPECT_EQ(restarts, 2);
 }
 
+TEST(SimulatorConsole, AutoRestartRepeatsTheStartUntilTheConsoleIsOpened)
+{
+    ScopedWorkDir dir;
+    SimProcess sim(Quick({"--auto-restart-ms", "50"}));
+    SimPeer peer(sim);
+    peer.ReadUntil("SPACE");
+    // Not answered: the terminal starts over, banner first.
+    peer.ReadUntil("Press ENTER to enter");
+    EXPECT_TRUE(sim.WaitForEvent("restart by itself"));
+    peer.EnterConsole();
+    EXPECT_EQ(peer.Command("SAVE"), "SAVE\r\n>");
+}
+
 TEST(SimulatorConsole, RefusedValuesGetAnErrorLineAndStayUnchanged)
 {
     ScopedWorkDir dir;

@@ -126,7 +126,8 @@ TEST(SimulatorFaults, StaleOutputIsDroppedWhenThePortIsOpenedAgain)
     {
         SerialPort port;
         OpenAndSettle(port, sim);
-        sim.Flood(20000); // nobody reads it
+        sim.Flood(20000);
+        ASSERT_EQ(ReadBytes(port, 100).substr(0, 5), "FLOOD"); // on its way; the rest is left unread
     }
     ASSERT_TRUE(sim.WaitForMode("off"));
     SimPeer peer(sim);

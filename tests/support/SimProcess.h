@@ -26,7 +26,8 @@
 // "control"); each call returns once the simulator has carried the command out:
 //   Restart()            restart the terminal (SIGUSR1), as if switched off and on
 //   HangUp()             close the pty master: the device is gone and a program that
-//                        holds it sees a hang-up; the link ports/comN dangles.
+//                        holds it sees a hang-up; ports/comN stays but no longer
+//                        opens (it points at a path that cannot exist).
 //                        HangUp(ms) brings it back by itself after ms.
 //   Reappear()           a new pty, linked at the same ports/comN
 //   Flood(n)             n bytes of text lines at once (paced if --baud is set)
@@ -35,8 +36,15 @@
 //   Set(name, value)     change a behaviour setting (echo, delay-ms, silent,
 //                        silent-console, refuse, bad-ack, bad-ack-text, no-ack, no-end,
 //                        waiting-data, boot-window-ms, space-window-ms,
-//                        restart-delay-ms, erase-ms, baud, turnaround-ms, verbose)
+//                        restart-delay-ms, erase-ms, auto-restart-ms, baud,
+//                        turnaround-ms, verbose)
 // Flood, Garbage and SendRaw need a program to have the port open.
+//
+// Timing: by default a restart takes 100 ms before the banner, and the banner waits
+// 1000 ms for the carriage return before the start-up text. A test that only needs
+// the console can pass {"--restart-delay-ms", "20", "--boot-window-ms", "20"}; one
+// that enters the boot loader should leave the boot window at several hundred ms,
+// so that the carriage return arrives in time on a loaded machine.
 #pragma once
 
 #include <map>

@@ -9,6 +9,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,9 +35,11 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
             return RUN_ALL_TESTS();
 
+    // No accessibility bus under Xvfb: keep GTK from looking for one.
+    setenv("NO_AT_BRIDGE", "1", 0);
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "Cannot start the toolkit (is DISPLAY set?)\n");
+        std::fprintf(stderr, "Cannot start the toolkit on display '%s'\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 2;
     }
     wxTheApp->CallOnInit();

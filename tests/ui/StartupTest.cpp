@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/notebook.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -81,4 +82,18 @@ TEST_F(StartupTest, WithoutCatalogTheTextsStayEnglish)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetTitle(), "BV7 Configuration Utility - v1.0.870-Unicode-Release");
     EXPECT_EQ(window->m_configureButton->GetLabel(), "Configure");
+}
+
+TEST_F(StartupTest, CorruptCatalogLeavesTheTextsEnglish)
+{
+    // A catalog file with a valid signature whose tables point far outside the file.
+    std::filesystem::create_directories("lng/de");
+    std::string corrupt("\xde\x12\x04\x95", 4);
+    for (std::uint32_t word : {0u, 1000000u, 28u, 0x7fffffffu, 0u, 0u})
+        corrupt.append(reinterpret_cast<const char*>(&word), 4);
+    corrupt.append(100, 'x');
+    WriteFileText("lng/de/vdx.mo", corrupt);
+    BV7ConfigurationUtility* window = Start("de_DE.UTF-8");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetTitle(), "BV7 Configuration Utility - v1.0.870-Unicode-Release");
 }

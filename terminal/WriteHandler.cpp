@@ -1,0 +1,59 @@
+// Write: every parameter that applies to the terminal, each confirmed by the terminal
+// before the next goes out, then SAVE; only when the terminal has answered SAVE with
+// its prompt is the connection ended and the save reported.
+#include "ui/BV7ConfigurationUtility.h"
+
+#include "serial/SerialComm.h"
+#include "terminal/ConsoleExchange.h"
+#include "terminal/LogMask.h"
+#include "terminal/WriteSequence.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+void BV7ConfigurationUtility::OnWrite(wxCommandEvent&)
+{
+    WriteInput in;
+    in.server = m_serverAddressText->GetValue();
+    in.port = m_serverPortText->GetValue();
+    in.downloadType = m_downloadTypeChoice->GetSelection();
+    in.canSpeed = m_canSpeedChoice->GetSelection();
+    in.uartBaud = m_uartBaudChoice->GetSelection();
+    in.useOpen = m_useOpenWifiCheck->GetValue();
+    for (size_t row = 0; row < GetWifiNetworkCount(); ++row)
+        in.networks.push_back(GetWifiNetwork(static_cast<long>(row)));
+    in.pin = m_pinText->GetValue();
+    in.apn = m_apnText->GetValue();
+    in.username = m_usernameText->GetValue();
+    in.password = m_passwordText->GetValue();
+    in.roaming = m_roamingCheck->GetValue();
+    in.terminalVersion = m_terminalVersion;
+    in.isWifiTerminal = m_isWifiTerminal;
+    in.isModuleTerminal = m_isModuleTerminal;
+    in.hasRoaming = m_hasRoaming;
+
+    // SetParameter shows the terminal's refusal itself, so no busy cursor here.
+    for (const ParameterLine& line : WriteSequence(in)) {
+        if (!m_serial->SetParameter(line.name, line.value)) {
+            wxMessageBox(_("Error setting parameter"), _("Error"), wxOK | wxICON_ERROR, this);
+            return;
+        }
+    }
+    std::optional<wxString> saved;
+    {
+        wxBusyCursor busy;
+        saved = ExchangeCommand(*m_serial, ConsoleProtocol::kSaveCommand);
+    }
+    if (!saved) {
+        EndConnectionAfterTimeout();
+        return;
+    }
+    m_logText->AppendText(MaskSecrets(*saved));
+
+    wxCommandEvent disconnect;
+    OnConfigure(disconnect);
+    wxMessageBox(_("Parameters saved successfully!"), _("Save"), wxOK | wxICON_INFORMATION, this);
+}

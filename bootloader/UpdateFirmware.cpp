@@ -39,7 +39,6 @@ public:
     {
         m_lastUpdate = m_lastFlush = Clock::GetTickCount();
     }
-    ~UploadView() { Flush(); }
 
     bool Progress(int position)
     {

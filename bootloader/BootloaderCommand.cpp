@@ -22,3 +22,10 @@ bool BootloaderCommand::TimedOut(std::uint32_t now) const
 {
     return Bootloader::LimitExceeded(m_stageStart, now, Bootloader::kCommandTimeoutMs);
 }
+
+void BootloaderCommand::Append(const wxString& piece)
+{
+    // Older text can hold no more than the beginning of the completion text.
+    Bootloader::KeepLatest(m_buffer);
+    m_buffer += piece;
+}

@@ -5,7 +5,9 @@
 // terminal's echo of the command word removed; only that first piece loses the echo,
 // so an echo that arrives later stays. Later pieces are appended. The stage is done
 // when the completion text appears anywhere in the gathered text, and has timed out
-// once more than the limit has passed since Begin.
+// once more than the limit has passed since Begin. Of the older text only the latest
+// part is kept (far more than the completion text's length), so a terminal that
+// floods the line costs no more memory than that and one piece.
 #pragma once
 
 #include <wx/string.h>
@@ -23,10 +25,11 @@ public:
     void TakeFirstPiece(const wxString& piece);
     // Starts the time limit at tick `now`.
     void Begin(std::uint32_t now) { m_stageStart = now; }
-    void Append(const wxString& piece) { m_buffer += piece; }
+    void Append(const wxString& piece);
 
     bool IsComplete() const;
     bool TimedOut(std::uint32_t now) const;
+    // The text gathered since the command (its latest part, once it has grown long).
     const wxString& Buffer() const { return m_buffer; }
 
 private:

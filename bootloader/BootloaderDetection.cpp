@@ -11,6 +11,8 @@ void BootloaderDetection::Start(std::uint32_t now)
 
 BootloaderDetection::Event BootloaderDetection::Feed(const wxString& piece, std::uint32_t now)
 {
+    // Older text can hold no more than the beginning of a marker: keep its latest part.
+    Bootloader::KeepLatest(m_buffer);
     m_buffer += piece;
     if (m_state == 0) {
         // The banner is looked for first: a text holding both counts as the banner.

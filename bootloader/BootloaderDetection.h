@@ -8,7 +8,9 @@
 // for an image from an earlier update. The state is also the progress position the
 // caller shows. Markers are matched case-sensitively anywhere in the gathered text;
 // in state 0 that text keeps growing until a marker is found, so a banner split
-// across reads is still found.
+// across reads is still found. Only its latest characters are kept (far more than
+// the longest marker), so a terminal that floods the line without a marker costs
+// no more memory than that, and the decisions stay those of the whole text.
 #pragma once
 
 #include <wx/string.h>
@@ -32,7 +34,8 @@ public:
     Event Feed(const wxString& piece, std::uint32_t now);
 
     int State() const { return m_state; }
-    // What has been gathered since the text was last cleared.
+    // What has been gathered since the text was last cleared (its latest part, once
+    // it has grown long).
     const wxString& Buffer() const { return m_buffer; }
 
 private:

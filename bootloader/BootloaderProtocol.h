@@ -7,6 +7,8 @@
 // as exceeded only once more than that many have passed.
 #pragma once
 
+#include <wx/string.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -41,6 +43,20 @@ inline constexpr std::uint32_t kEndTextTimeoutMs = 1000;
 // An error reply is shown by its last this many characters.
 inline constexpr std::size_t kReplyTailLength = 100;
 
+// Bounds on what a terminal's output can make the program keep. The stages look for
+// their markers in the text gathered so far; a marker that is not there yet can only
+// end in output still to come, so of the older text only the last characters matter.
+// What is kept is also what the log gets once more at the start of the upload, so
+// more is kept than the markers need: the latest this many characters.
+inline constexpr std::size_t kGatheredKeepLength = 4096;
+// Output shown in the log during one procedure; beyond it a terminal that floods the
+// line would make the log (and the window with it) ever slower.
+inline constexpr std::size_t kLogLimitPerProcedure = 64 * 1024;
+// The drain before the first record stops after this much, so that a terminal that
+// never stops sending cannot hold the upload there; the first record then meets the
+// flood as its reply and is refused.
+inline constexpr std::size_t kDrainLimit = 1024 * 1024;
+
 // Progress dialog positions. The update's maximum leaves room for 100 record steps
 // after the first five; neither maximum is ever reached, so the dialog never ends
 // on its own.
@@ -56,6 +72,13 @@ inline constexpr int kPositionUploadStart = 5;
 inline bool LimitExceeded(std::uint32_t start, std::uint32_t now, std::uint32_t limitMs)
 {
     return static_cast<std::uint32_t>(now - start) > limitMs;
+}
+
+// Keeps the latest kGatheredKeepLength characters of text.
+inline void KeepLatest(wxString& text)
+{
+    if (text.length() > kGatheredKeepLength)
+        text.erase(0, text.length() - kGatheredKeepLength);
 }
 
 } // namespace Bootloader

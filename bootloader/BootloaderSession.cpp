@@ -58,7 +58,19 @@ void BootloaderSession::ShowProgress()
 
 void BootloaderSession::AppendToLog(const wxString& text)
 {
-    m_window.m_logText->AppendText(text);
+    if (text.empty() || m_logCut)
+        return;
+    const std::size_t room = Bootloader::kLogLimitPerProcedure - m_logged;
+    if (text.length() <= room) {
+        m_logged += text.length();
+        m_window.m_logText->AppendText(text);
+    } else {
+        m_logCut = true;
+        m_logged = Bootloader::kLogLimitPerProcedure;
+        m_window.m_logText->AppendText(text.Left(room) + "\n" +
+                                       _("[The device sends more than the log shows; the rest is left out.]") +
+                                       "\n");
+    }
     m_window.m_logText->Refresh();
 }
 

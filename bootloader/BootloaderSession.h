@@ -14,6 +14,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <cstddef>
 #include <memory>
 
 class BV7ConfigurationUtility;
@@ -56,8 +57,11 @@ public:
     void EndWithMessage(const wxString& message, const wxString& caption, long icon);
     bool Ended() const { return m_ended; }
 
-private:
+    // Shows the terminal's output in the log, up to a limit per procedure; beyond it
+    // a note says that the rest is left out, once.
     void AppendToLog(const wxString& text);
+
+private:
     void SetFinalFocus();
 
     BV7ConfigurationUtility& m_window;
@@ -68,4 +72,6 @@ private:
     // main window while the progress dialog disables it, so it is given back.
     wxWeakRef<wxWindow> m_focusBefore;
     bool m_ended = false;
+    std::size_t m_logged = 0;
+    bool m_logCut = false;
 };

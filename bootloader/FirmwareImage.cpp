@@ -1,11 +1,13 @@
 #include "bootloader/FirmwareImage.h"
 
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -119,22 +121,54 @@ FirmwareImage::Check FirmwareImage::Parse(const std::string& bytes, FirmwareImag
 bool ReadWholeFile(const wxString& path, std::string& bytes, wxString& error)
 {
     bytes.clear();
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO without a writer (or a device) cannot hold the
+    // window in open(); such files are refused below anyway.
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = wxSysErrorMsgStr(errno);
         return false;
     }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        error = wxSysErrorMsgStr(errno);
+        ::close(fd);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = _("It is a folder.");
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = _("It is not a regular file.");
+        ::close(fd);
+        return false;
+    }
+    const wxString tooLarge = wxString::Format(_("It is larger than %u MiB; a firmware image is far smaller."),
+                                               unsigned(kMaxImageFileBytes / (1024 * 1024)));
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxImageFileBytes) {
+        error = tooLarge;
+        ::close(fd);
+        return false;
+    }
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             bytes.append(buffer, static_cast<std::size_t>(n));
+            if (bytes.size() > kMaxImageFileBytes) { // it grew while being read
+                error = tooLarge;
+                bytes.clear();
+                ::close(fd);
+                return false;
+            }
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error = wxSysErrorMsgStr(errno); // a folder, or a device that failed
+            error = wxSysErrorMsgStr(errno); // a device or file system that failed
             bytes.clear();
             ::close(fd);
             return false;

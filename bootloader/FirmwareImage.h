@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,10 @@ private:
     std::vector<unsigned> m_lines;
 };
 
-// Reads a whole file. On failure, error holds the system's reason.
+// The largest image file read. A firmware image is a small fraction of this; a
+// larger file is not read at all.
+inline constexpr std::uint64_t kMaxImageFileBytes = 64u * 1024u * 1024u;
+
+// Reads a whole regular file of at most kMaxImageFileBytes without ever blocking on
+// it (a FIFO or a device is refused). On failure, error holds the reason.
 bool ReadWholeFile(const wxString& path, std::string& bytes, wxString& error);

@@ -24,6 +24,11 @@ wxString FirmwareUpload::ReplyTail(const wxString& reply)
     return reply.Right(Bootloader::kReplyTailLength);
 }
 
+bool FirmwareUpload::Acknowledges(const wxString& reply)
+{
+    return reply == Bootloader::kAcknowledgement;
+}
+
 wxString FirmwareUpload::Read()
 {
     wxString piece = m_serial.ReadAvailable();
@@ -44,8 +49,14 @@ FirmwareUpload::Outcome FirmwareUpload::Run(const Callbacks& callbacks)
     m_bytesSent = 0;
     m_bytesReceived = 0;
 
-    // Whatever came before the first record is not a reply to it.
-    while (!m_serial.ReadAvailable().empty()) {
+    // Whatever came before the first record is not a reply to it. A terminal that
+    // never stops sending does not hold the upload here: the first record meets
+    // the rest of its output as a reply, and is refused.
+    for (std::size_t drained = 0; drained < Bootloader::kDrainLimit;) {
+        const std::size_t length = m_serial.ReadAvailable().length();
+        if (length == 0)
+            break;
+        drained += length;
     }
 
     const std::size_t count = m_records.size();
@@ -71,7 +82,7 @@ FirmwareUpload::Outcome FirmwareUpload::Run(const Callbacks& callbacks)
         m_reply = ReplyTail(m_reply);
         if (callbacks.log)
             callbacks.log(m_reply);
-        if (m_reply != Bootloader::kAcknowledgement)
+        if (!Acknowledges(m_reply))
             return Outcome::RecordRefused;
 
         if (callbacks.progress && !callbacks.progress(Position(number, count))) {
@@ -92,6 +103,8 @@ FirmwareUpload::Outcome FirmwareUpload::WaitForEndText()
         if (Clock::Exceeded(start, Bootloader::kEndTextTimeoutMs))
             return Outcome::EndTextMissing;
         WaitForReply(start, Bootloader::kEndTextTimeoutMs);
+        // Older text can hold no more than the beginning of the end text.
+        Bootloader::KeepLatest(m_reply);
         m_reply += Read();
     }
 }

@@ -43,7 +43,8 @@ public:
 
     Outcome Run(const Callbacks& callbacks);
 
-    // The refused reply, or the text gathered while waiting for the end text.
+    // The refused reply, or the text gathered while waiting for the end text (its
+    // latest part, once it has grown long).
     const wxString& Reply() const { return m_reply; }
     std::size_t RecordsSent() const { return m_recordsSent; }
     // Bytes that went over the line in each direction during Run.
@@ -54,6 +55,8 @@ public:
     static int Position(std::size_t acknowledged, std::size_t count);
     // A reply as it is shown: its last characters only, when it is long.
     static wxString ReplyTail(const wxString& reply);
+    // Whether a reply (as kept) acknowledges a record: exactly "O", nothing more.
+    static bool Acknowledges(const wxString& reply);
 
 private:
     wxString Read();

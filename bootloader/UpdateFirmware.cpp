@@ -35,7 +35,7 @@ constexpr std::uint32_t kUploadLogFlushMs = 1000;
 class UploadView
 {
 public:
-    UploadView(wxProgressDialog& progress, wxTextCtrl& log) : m_progress(progress), m_log(log)
+    UploadView(wxProgressDialog& progress, BootloaderSession& log) : m_progress(progress), m_log(log)
     {
         m_lastUpdate = m_lastFlush = Clock::GetTickCount();
     }
@@ -58,15 +58,14 @@ public:
 
     void Flush()
     {
-        if (!m_pending.empty())
-            m_log.AppendText(m_pending);
+        m_log.AppendToLog(m_pending);
         m_pending.clear();
         m_lastFlush = Clock::GetTickCount();
     }
 
 private:
     wxProgressDialog& m_progress;
-    wxTextCtrl& m_log;
+    BootloaderSession& m_log;
     wxString m_pending;
     int m_position = Bootloader::kPositionUploadStart;
     std::uint32_t m_lastUpdate = 0;
@@ -164,12 +163,12 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
         break; // an earlier update left the boot loader waiting: upload at once
     }
 
-    m_logText->AppendText(session.Gathered());
+    session.AppendToLog(session.Gathered());
     progress.Update(Bootloader::kPositionUploadStart, _("Please wait.\nUploading firmware ..."));
     progress.SetTitle(wxString::Format(kUploadTitleFormat, TerminalModelWords(m_isModuleTerminal, m_isWifiTerminal)));
 
     FirmwareUpload upload(*m_serial, image.Records());
-    UploadView view(progress, *m_logText);
+    UploadView view(progress, session);
     FirmwareUpload::Callbacks callbacks;
     callbacks.progress = [&view](int position) { return view.Progress(position); };
     callbacks.log = [&view](const wxString& reply) { view.Log(reply); };
@@ -177,11 +176,11 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
     view.Flush();
     switch (outcome) {
     case FirmwareUpload::Outcome::Written:
-        m_logText->AppendText(upload.Reply());
+        session.AppendToLog(upload.Reply());
         session.EndWithMessage(_("Firmware updated!"), _("Info"), wxICON_INFORMATION);
         break;
     case FirmwareUpload::Outcome::EndTextMissing:
-        m_logText->AppendText(upload.Reply());
+        session.AppendToLog(upload.Reply());
         session.EndWithMessage(_("Firmware update failed!"), _("Error"), wxICON_ERROR);
         break;
     case FirmwareUpload::Outcome::AckTimeout:

@@ -2,7 +2,9 @@
 // and the rules of the upload (positions, reply tail, model words).
 #include "bootloader/BootloaderCommand.h"
 #include "bootloader/BootloaderDetection.h"
+#include "bootloader/BootloaderProtocol.h"
 #include "bootloader/FirmwareUpload.h"
+#include "serial/SerialComm.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +157,50 @@ TEST(FirmwareUploadRulesTest, ModelWordsFollowTheTerminalFlags)
     EXPECT_EQ(TerminalModelWords(true, false), "uKXP/mKXP");
     EXPECT_EQ(TerminalModelWords(false, true), "KXM Wifi");
     EXPECT_EQ(TerminalModelWords(false, false), "KXM GPRS");
+}
+
+TEST(FirmwareUploadRulesTest, OnlyAnExactOAcknowledges)
+{
+    const struct { wxString reply; bool acknowledges; } cases[] = {
+        {"O", true}, {"O\r\n", false}, {"OO", false}, {"o", false}, {"", false}, {" O", false},
+        {wxString(wxUniChar('O'), 101), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirmwareUpload::Acknowledges(FirmwareUpload::ReplyTail(c.reply)), c.acknowledges) << c.reply;
+}
+
+// A terminal that floods the line without a marker: the stages keep no more than
+// their bound, and a marker split across the last two pieces is still found.
+TEST(BootloaderStagesFloodTest, KeepBoundedTextAndStillFindSplitMarkers)
+{
+    const wxString chunk(wxUniChar('#'), SerialComm::kMaxReadPerCall); // one read's worth
+    constexpr int kChunks = 64;                                        // 4 MiB in all
+    const std::size_t bound = Bootloader::kGatheredKeepLength + chunk.length();
+
+    BootloaderDetection detection;
+    detection.Start(0);
+    for (int i = 0; i < kChunks; ++i) {
+        ASSERT_EQ(detection.Feed(chunk, 10u * i), Event::None);
+        ASSERT_LE(detection.Buffer().length(), bound);
+    }
+    EXPECT_EQ(detection.Feed(chunk + "Press ENT", 1000), Event::None);
+    EXPECT_EQ(detection.Feed("ER to enter", 1010), Event::BannerFound);
+    for (int i = 0; i < kChunks; ++i)
+        ASSERT_EQ(detection.Feed(chunk, 1020), Event::None); // within 2000 ms: still state 1
+    EXPECT_LE(detection.Buffer().length(), bound);
+    EXPECT_EQ(detection.Feed(">", 1030), Event::PromptReached);
+
+    BootloaderCommand command("HEXDWL", "Waiting data.");
+    command.TakeFirstPiece("HEXDWL\r\n" + chunk);
+    command.Begin(0);
+    for (int i = 0; i < kChunks; ++i) {
+        command.Append(chunk);
+        ASSERT_FALSE(command.IsComplete());
+        ASSERT_LE(command.Buffer().length(), bound);
+    }
+    command.Append(chunk + "Waiting d");
+    EXPECT_FALSE(command.IsComplete());
+    command.Append("ata.\r\n");
+    EXPECT_TRUE(command.IsComplete());
+    EXPECT_TRUE(command.Buffer().EndsWith("Waiting data.\r\n"));
 }

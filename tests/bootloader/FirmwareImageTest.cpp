@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -108,7 +110,36 @@ TEST(FirmwareImageTest, ReadWholeFileReturnsBytesOrTheReason)
     EXPECT_FALSE(ReadWholeFile(dir.File("missing.mhx"), read, error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(read.empty());
-    error.clear();
-    EXPECT_FALSE(ReadWholeFile(dir.Path(), read, error)); // a folder
-    EXPECT_FALSE(error.empty());
+}
+
+TEST(FirmwareImageTest, ReadWholeFileRefusesWhatIsNoImageWithoutReadingOrBlocking)
+{
+    ScopedWorkDir dir;
+    // Sparse: several hundred megabytes that cost no disk; refused before a byte is read.
+    const std::string huge = dir.File("huge.mhx");
+    ASSERT_EQ(std::system(("truncate -s 300M " + huge).c_str()), 0);
+    const std::string justTooLarge = dir.File("limit.mhx");
+    ASSERT_EQ(std::system(("truncate -s " + std::to_string(kMaxImageFileBytes + 1) + " " + justTooLarge).c_str()), 0);
+    // A FIFO nobody writes to: opening it for reading would block a plain open().
+    const std::string fifo = dir.File("fifo.mhx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        wxString error;
+    } cases[] = {
+        {huge, "It is larger than 64 MiB; a firmware image is far smaller."},
+        {justTooLarge, "It is larger than 64 MiB; a firmware image is far smaller."},
+        {dir.Path(), "It is a folder."},
+        {fifo, "It is not a regular file."},
+        {"/dev/null", "It is not a regular file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string read = "stale";
+        wxString error;
+        EXPECT_FALSE(ReadWholeFile(c.path, read, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(read.empty());
+    }
 }

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr const char* kImage = "S00600004844521B\r\n"
-                               "S1130000425637206669726D7761726520425637A5\r\n"
+                               "S10F0000425637206669726D77617265A4\r\n"
                                "S9030000FC\r\n";
 constexpr std::size_t kImageRecords = 3;
 constexpr const char* kLogCutNote = "[The device sends more than the log shows; the rest is left out.]";
@@ -229,16 +229,18 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
         EXPECT_TRUE(injected);
         ExpectNotConnected();
         EXPECT_TRUE(HasKeyboardFocus(window->m_updateButton));
-        if (c.received != "*")
+        if (c.received != "*") {
             EXPECT_EQ(sim->Received(), c.received);
+        }
         // The simulator may still be taking the record the program has given up on.
         for (int i = 0; i < 200 && sim->ReceivedRecords().size() < c.records; ++i)
             wxMilliSleep(10);
         EXPECT_EQ(sim->ReceivedRecords().size(), c.records);
         const std::string log = Log();
         EXPECT_LE(log.size(), kLogBound);
-        if (c.logCut >= 0)
+        if (c.logCut >= 0) {
             EXPECT_EQ(log.find(kLogCutNote) != std::string::npos, c.logCut == 1) << log.substr(0, 300);
+        }
         if (c.stage == Stage::Detection && c.fault == Fault::Close) {
             // A second of waiting on a hung-up port costs little processor time.
             EXPECT_LT(cpuAtCancel - cpuAtFault, 0.5);

@@ -26,3 +26,13 @@ inline void SplitAtZero(const std::uint8_t* data, std::size_t size, wxString& fi
     first = Latin1Text(data, i);
     second = i < size ? Latin1Text(data + i + 1, size - i - 1) : wxString();
 }
+
+// A text 512 times over: lets short inputs stand for a terminal that floods the line.
+inline wxString Repeated(const wxString& text)
+{
+    wxString result;
+    result.reserve(text.length() * 512);
+    for (int i = 0; i < 512; ++i)
+        result += text;
+    return result;
+}

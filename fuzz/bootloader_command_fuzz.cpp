@@ -1,5 +1,7 @@
 // The boot loader command stage fed with any output, in any pieces (split at zero
-// bytes, which never reach the stage). The first byte picks the command. The first
+// bytes, which never reach the stage). The first byte picks the command; a piece
+// whose first byte has its high bit set comes 512 times over, so that short inputs
+// reach the length at which the stage starts to cut what it keeps. The first
 // piece loses every echo of the command word; later ones are kept as they come. The
 // stage keeps only the latest part of the text; whether it is complete must be
 // decided as on the whole text, and what it keeps must stay bounded.
@@ -27,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = begin;
         while (end < size && data[end] != 0)
             ++end;
-        const wxString piece = Latin1Text(data + begin, end - begin);
+        wxString piece = Latin1Text(data + begin, end - begin);
+        if (end > begin && (data[begin] & 0x80))
+            piece = Repeated(piece);
         if (first) {
             command.TakeFirstPiece(piece);
             whole = piece;

@@ -1,6 +1,8 @@
 // Boot loader detection fed with any output, in any pieces: the input is split at
 // zero bytes (which never reach the stage: the link ends a read's text there), and
-// each piece's first byte says how many 10 ms ticks passed before it arrived.
+// each piece's first byte says how many 10 ms ticks passed before it arrived (low
+// seven bits) and whether its text comes 512 times over (high bit), so that short
+// inputs reach the length at which the stage starts to cut what it keeps.
 // The stage keeps only the latest part of what it gathered; its decisions must be
 // those of a stage that keeps everything, and what it keeps must stay bounded.
 #include "bootloader/BootloaderDetection.h"
@@ -63,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (end < size && data[end] != 0)
             ++end;
         if (end > begin) {
-            now += 10u * data[begin];
-            const wxString piece = Latin1Text(data + begin + 1, end - begin - 1);
+            now += 10u * (data[begin] & 0x7F);
+            wxString piece = Latin1Text(data + begin + 1, end - begin - 1);
+            if (data[begin] & 0x80)
+                piece = Repeated(piece);
             if (!piece.empty()) { // the procedure feeds only non-empty pieces
                 const BootloaderDetection::Event event = detection.Feed(piece, now);
                 if (event != reference.Feed(piece, now) || detection.State() != reference.state)

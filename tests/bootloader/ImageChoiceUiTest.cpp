@@ -69,7 +69,7 @@ TEST_F(ImageChoiceTest, RefusesABadImageBeforeAnythingIsSent)
          "Nothing has been sent to the terminal."},
         {"not text", "binary.mhx", "S0\xFF\xFE\x80\n", "The firmware file %s is not a text file.",
          "Nothing has been sent to the terminal."},
-        {"a folder", nullptr, "", "The firmware file %s cannot be read.", "Is a directory"},
+        {"a folder", nullptr, "", "The firmware file %s cannot be read.", "It is a folder."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

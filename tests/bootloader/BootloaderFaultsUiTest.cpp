@@ -187,9 +187,12 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
                 return false;
             // Detection has no limit: the user cancels, once the wait has gone on a while
             // (device gone) or the log is full (flood).
+            // (A log that never fills is caught by the checks below, not by a hang.)
+            const auto waited = std::chrono::steady_clock::now() - faultTime;
             const bool cancel = c.fault == Fault::Close
-                                    ? std::chrono::steady_clock::now() - faultTime > std::chrono::seconds(1)
-                                    : window->m_logText->GetValue().Contains(kLogCutNote);
+                                    ? waited > std::chrono::seconds(1)
+                                    : window->m_logText->GetValue().Contains(kLogCutNote) ||
+                                          waited > std::chrono::seconds(10);
             if (cancel)
                 cpuAtCancel = CpuSeconds();
             return cancel;

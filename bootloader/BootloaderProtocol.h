@@ -52,10 +52,6 @@ inline constexpr std::size_t kGatheredKeepLength = 4096;
 // Output shown in the log during one procedure; beyond it a terminal that floods the
 // line would make the log (and the window with it) ever slower.
 inline constexpr std::size_t kLogLimitPerProcedure = 64 * 1024;
-// The drain before the first record stops after this much, so that a terminal that
-// never stops sending cannot hold the upload there; the first record then meets the
-// flood as its reply and is refused.
-inline constexpr std::size_t kDrainLimit = 1024 * 1024;
 
 // Progress dialog positions. The update's maximum leaves room for 100 record steps
 // after the first five; neither maximum is ever reached, so the dialog never ends

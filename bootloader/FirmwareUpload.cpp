@@ -49,14 +49,8 @@ FirmwareUpload::Outcome FirmwareUpload::Run(const Callbacks& callbacks)
     m_bytesSent = 0;
     m_bytesReceived = 0;
 
-    // Whatever came before the first record is not a reply to it. A terminal that
-    // never stops sending does not hold the upload here: the first record meets
-    // the rest of its output as a reply, and is refused.
-    for (std::size_t drained = 0; drained < Bootloader::kDrainLimit;) {
-        const std::size_t length = m_serial.ReadAvailable().length();
-        if (length == 0)
-            break;
-        drained += length;
+    // Whatever came before the first record is not a reply to it.
+    while (!m_serial.ReadAvailable().empty()) {
     }
 
     const std::size_t count = m_records.size();

@@ -38,7 +38,7 @@ constexpr const char* kLogCutNote = "[The device sends more than the log shows; 
 // "Opening file: <path>", at most the log limit of one procedure, and the note.
 constexpr std::size_t kLogBound = 64 * 1024 + 1024;
 
-enum class Stage { Detection, Command, Upload, EndWait };
+enum class Stage { Detection, Prompt, Command, Upload, EndWait };
 enum class Fault { Close, Garbage, Flood };
 
 // An error box whose text begins with a given text (a flood's tail varies).
@@ -143,6 +143,9 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
         // Binary and zero bytes before the banner do not stop the update.
         {"detection, garbage", Stage::Detection, Fault::Garbage, {"--restart-delay-ms", "500"}, "Firmware updated!",
          false, "*", kImageRecords, false},
+        // Gone at the prompt: the command cannot be sent; one box says so, nothing follows.
+        {"command sent to a device gone", Stage::Prompt, Fault::Close, {}, "Exception sending data to device!", false,
+         "\r", 0, false},
         // The erase never ends; the 60000 ms limit ends the stage.
         {"command, device gone", Stage::Command, Fault::Close, {"--erase-ms", "100000"},
          "Timeout programming firmware.", false, "\rHEXDWL\r\n", 0, false},
@@ -198,9 +201,10 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
             return cancel;
         });
         // The upload lets the window run only at its dialog updates: inject at once when
-        // the first acknowledgement moves the bar.
+        // the first acknowledgement moves the bar (or when the prompt has been reached).
         watcher.OnPosition([&](const ProgressWatcher::Sample& sample) {
-            if (c.stage == Stage::Upload && !injected && sample.position > 5) {
+            if (!injected && ((c.stage == Stage::Upload && sample.position > 5) ||
+                              (c.stage == Stage::Prompt && sample.position == 2))) {
                 Inject(c.fault);
                 injected = true;
             }

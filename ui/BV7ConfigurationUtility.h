@@ -117,6 +117,12 @@ public:
     void OnDefaults(wxCommandEvent& event);
     void ParseWifiEntry(wxString entry, wxString& ssid, wxString& auth, wxString& pass, wxString& key);
 
+    // The log control, kept to its last kLogLimitChars characters (ui/LogText.cpp).
+    // Terminal output goes to the log only through these two.
+    static constexpr size_t kLogLimitChars = 256 * 1024;
+    void AppendToLog(const wxString& text);
+    void ReplaceLog(const wxString& text);
+
     // Controls and state, named as the rest of the program knows them.
     wxChoice* m_portChoice = nullptr;
     wxButton* m_configureButton = nullptr;
@@ -162,6 +168,8 @@ private:
 
     // Terminal protocol helpers (terminal/).
     void EndConnectionAfterTimeout();
+    // The connection ends without a message of its own (the link has reported why).
+    void EndConnection();
     void EnableTerminalCommands();
     void ApplyViewReply(const wxString& reply);
 

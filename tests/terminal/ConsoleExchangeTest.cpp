@@ -41,19 +41,19 @@ TEST_F(ConsoleExchangeTest, AnswerUpToThePromptWithLineEndsMadeSingle)
         Clock::SleepMs(40);
         pty.Write(">");
     });
-    const std::optional<wxString> answer = ExchangeCommand(serial, "VIEW");
+    const ExchangeResult answer = ExchangeCommand(serial, "VIEW");
     terminal.join();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, "VIEW\nAPN=internet\nPORT=4040\n>");
+    ASSERT_EQ(answer.outcome, ExchangeResult::Outcome::Answered);
+    EXPECT_EQ(answer.text, "VIEW\nAPN=internet\nPORT=4040\n>");
 }
 
 TEST_F(ConsoleExchangeTest, PendingInputEndingWithThePromptIsTheWholeAnswer)
 {
     pty.Write("DEFAULT\r\nDone\r\n>");
     Clock::SleepMs(40);
-    const std::optional<wxString> answer = ExchangeCommand(serial, "VIEW");
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, "DEFAULT\r\nDone\r\n>");
+    const ExchangeResult answer = ExchangeCommand(serial, "VIEW");
+    ASSERT_EQ(answer.outcome, ExchangeResult::Outcome::Answered);
+    EXPECT_EQ(answer.text, "DEFAULT\r\nDone\r\n>");
     EXPECT_EQ(pty.Read(500), "VIEW\r\n");
 }
 
@@ -61,7 +61,7 @@ TEST_F(ConsoleExchangeTest, NoPromptInTimeIsNoAnswer)
 {
     Clock::SetRateForTesting(100); // the 10000 ms limit passes in about 100 ms
     pty.Write("SAVE\r\nWriting flash");
-    const std::optional<wxString> answer = ExchangeCommand(serial, "SAVE");
-    EXPECT_FALSE(answer);
+    const ExchangeResult answer = ExchangeCommand(serial, "SAVE");
+    EXPECT_EQ(answer.outcome, ExchangeResult::Outcome::NoAnswer);
     EXPECT_EQ(pty.Read(500), "SAVE\r\n");
 }

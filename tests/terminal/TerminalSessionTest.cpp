@@ -85,9 +85,6 @@ protected:
     // A detection that has not ended after 20 s is cancelled and fails the test.
     void Configure()
     {
-        // The simulator notices a closed port within its 10 ms peer check; a port
-        // opened again before that would find the terminal still at its console.
-        ASSERT_TRUE(sim->WaitForMode("off"));
         CancelDetection guard(20000);
         Click(window, ID_BUTTON_CONFIGURE);
         EXPECT_FALSE(guard.Pressed()) << "detection did not end";

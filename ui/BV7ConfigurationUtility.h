@@ -117,9 +117,10 @@ public:
     void OnDefaults(wxCommandEvent& event);
     void ParseWifiEntry(wxString entry, wxString& ssid, wxString& auth, wxString& pass, wxString& key);
 
-    // The log control, kept to its last kLogLimitChars characters (ui/LogText.cpp).
-    // Terminal output goes to the log only through these two.
+    // The log control, kept to its last kLogLimitChars characters, lines broken after
+    // kLogLineChars (ui/LogText.cpp). Terminal output goes to the log through these two.
     static constexpr size_t kLogLimitChars = 256 * 1024;
+    static constexpr size_t kLogLineChars = 1024;
     void AppendToLog(const wxString& text);
     void ReplaceLog(const wxString& text);
 

@@ -40,7 +40,7 @@ public:
     enum class ParameterResult
     {
         Accepted,
-        Refused,  // the terminal answered with other text, which was shown
+        Refused,  // the terminal answered with other text (shown, if any) or never ended its answer
         NoAnswer, // no prompt within kSetParameterTimeoutMs
         NotSent,  // the line could not be sent (reported by Send)
     };

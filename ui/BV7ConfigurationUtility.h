@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class FirmwareImage;
 class SerialComm;
 class wxButton;
 class wxCheckBox;
@@ -116,6 +117,16 @@ public:
     void OnWrite(wxCommandEvent& event);
     void OnDefaults(wxCommandEvent& event);
     void ParseWifiEntry(wxString entry, wxString& ssid, wxString& auth, wxString& pass, wxString& key);
+
+    // Boot loader procedures (bootloader/): firmware update and erasing stored downloads.
+    static constexpr const char* kInitialFirmwareFileName = "Brisvenda_4_FW.mhx";
+    enum class ImageChoice { Loaded, Cancelled, Refused };
+    void OnUpdateFirmware(wxCommandEvent& event);
+    void OnEraseDownloads(wxCommandEvent& event);
+    // Asks for the image file, reads and checks it; a refusal has been shown when it returns.
+    ImageChoice LoadFirmwareImage(FirmwareImage& image);
+    // The image file chosen last in this run (never stored).
+    wxString m_firmwareFileName = kInitialFirmwareFileName;
 
     // The log control, kept to its last kLogLimitChars characters, lines broken after
     // kLogLineChars (ui/LogText.cpp). Terminal output goes to the log through these two.

@@ -16,6 +16,7 @@ BV7_FUZZ_ENTRY(wifi_entry)
 BV7_FUZZ_ENTRY(detection)
 BV7_FUZZ_ENTRY(log_mask)
 BV7_FUZZ_ENTRY(parameter_answer)
+BV7_FUZZ_ENTRY(firmware_image)
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Target
 const Target kTargets[] = {
     {"view_reply", Fuzz_view_reply}, {"wifi_entry", Fuzz_wifi_entry},
     {"detection", Fuzz_detection},   {"log_mask", Fuzz_log_mask},
-    {"parameter_answer", Fuzz_parameter_answer},
+    {"parameter_answer", Fuzz_parameter_answer}, {"firmware_image", Fuzz_firmware_image},
 };
 
 } // namespace

@@ -14,6 +14,13 @@
 
 namespace {
 
+// Windows of other programs on the display may vanish while we walk the tree; such
+// errors only mean "not this one".
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 long PidOf(Display* display, Window window)
 {
     Atom type;
@@ -67,6 +74,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "close_window: no display\n");
         return 2;
     }
+    XSetErrorHandler(&IgnoreErrors);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     Window target = 0;
     while (!(target = Find(display, DefaultRootWindow(display), pid, title))) {

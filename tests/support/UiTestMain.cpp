@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     // No accessibility bus under Xvfb: keep GTK from looking for one.
     setenv("NO_AT_BRIDGE", "1", 0);
     wxApp::SetInstance(new TestApp);
+    wxLog::SetActiveTarget(new wxLogStderr); // the toolkit's own start-up errors
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "Cannot start the toolkit on display '%s'\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 2;

@@ -1,0 +1,199 @@
+// The Update button: replaces the terminal's firmware with the image of a ".mhx" file
+// through its boot loader. The image is chosen and checked before the boot loader is
+// touched; then the boot loader is caught after a restart, erases the firmware memory
+// ("HEXDWL") and takes the image record by record (FirmwareUpload).
+#include "bootloader/BootloaderProtocol.h"
+#include "bootloader/BootloaderSession.h"
+#include "bootloader/FirmwareImage.h"
+#include "bootloader/FirmwareUpload.h"
+#include "serial/Clock.h"
+#include "serial/SerialComm.h"
+#include "ui/BV7ConfigurationUtility.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr const char* kFirmwareFileFilter = "*.mhx";
+// Not translated: the model words are names.
+constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
+
+// How the upload shows itself. Appending each acknowledgement to the log costs more
+// than the record takes on the line once the log's line grows (the toolkit lays the
+// whole line out again), and each dialog update lets the toolkit run for a while: so
+// the log gets the same text in the same order, but in batches, and the dialog is
+// updated at every new position and otherwise at least this often, which is also
+// how soon Cancel is noticed.
+constexpr std::uint32_t kUploadDialogRefreshMs = 250;
+constexpr std::uint32_t kUploadLogFlushMs = 1000;
+
+class UploadView
+{
+public:
+    UploadView(wxProgressDialog& progress, wxTextCtrl& log) : m_progress(progress), m_log(log)
+    {
+        m_lastUpdate = m_lastFlush = Clock::GetTickCount();
+    }
+
+    bool Progress(int position)
+    {
+        if (position == m_position && !Clock::Exceeded(m_lastUpdate, kUploadDialogRefreshMs))
+            return true;
+        m_position = position;
+        m_lastUpdate = Clock::GetTickCount();
+        return m_progress.Update(position);
+    }
+
+    void Log(const wxString& reply)
+    {
+        m_pending += reply;
+        if (Clock::Exceeded(m_lastFlush, kUploadLogFlushMs))
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (!m_pending.empty())
+            m_log.AppendText(m_pending);
+        m_pending.clear();
+        m_lastFlush = Clock::GetTickCount();
+    }
+
+private:
+    wxProgressDialog& m_progress;
+    wxTextCtrl& m_log;
+    wxString m_pending;
+    int m_position = Bootloader::kPositionUploadStart;
+    std::uint32_t m_lastUpdate = 0;
+    std::uint32_t m_lastFlush = 0;
+};
+
+} // namespace
+
+BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(FirmwareImage& image)
+{
+    wxString path;
+    std::string bytes;
+    wxString readError;
+    bool readOk = false;
+    {
+        wxFileDialog dialog(this, _("Select firmware file"), wxEmptyString, m_firmwareFileName,
+                            kFirmwareFileFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_CANCEL)
+            return ImageChoice::Cancelled;
+        path = dialog.GetPath();
+        m_firmwareFileName = path;
+        m_logText->AppendText(wxString::Format(_("Opening file: %s"), path));
+        readOk = ReadWholeFile(path, bytes, readError);
+    }
+
+    wxString message;
+    wxString detail;
+    FirmwareImage::Check check;
+    if (!readOk) {
+        message = wxString::Format(_("The firmware file %s cannot be read."), path);
+        detail = readError;
+    } else {
+        check = FirmwareImage::Parse(bytes, image);
+        switch (check.problem) {
+        case FirmwareImage::Problem::None:
+            return ImageChoice::Loaded;
+        case FirmwareImage::Problem::NotText:
+            message = wxString::Format(_("The firmware file %s is not a text file."), path);
+            detail = _("Nothing has been sent to the terminal.");
+            break;
+        case FirmwareImage::Problem::NoLeadingS:
+            message = _("Invalid format!");
+            detail = wxString::Format(_("Line %u does not begin with \"S\"."), check.line);
+            break;
+        case FirmwareImage::Problem::NotSendable:
+            message = _("Invalid format!");
+            detail = wxString::Format(_("Line %u holds characters that cannot be sent to the terminal."),
+                                      check.line);
+            break;
+        case FirmwareImage::Problem::NoRecords:
+            message = wxString::Format(_("The firmware file %s holds no records."), path);
+            detail = _("Nothing has been sent to the terminal.");
+            break;
+        }
+    }
+    wxMessageDialog box(this, message, _("Error"), wxOK | wxICON_ERROR);
+    box.SetExtendedMessage(detail);
+    box.ShowModal();
+    return ImageChoice::Refused;
+}
+
+void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
+{
+    BootloaderSession session(*this, BootloaderSession::Procedure::Update);
+    if (!session.OpenPort())
+        return;
+    FirmwareImage image;
+    switch (LoadFirmwareImage(image)) {
+    case ImageChoice::Loaded:
+        break;
+    case ImageChoice::Cancelled:
+        session.End();
+        return;
+    case ImageChoice::Refused:
+        session.EndKeepingFocus(); // the refusal has been shown; nothing was sent
+        return;
+    }
+    m_portChoice->Enable(false);
+    m_configureButton->Enable(false);
+    DisableParameterEditing();
+    session.ShowProgress();
+    wxProgressDialog& progress = session.Progress();
+
+    switch (session.Detect()) {
+    case BootloaderSession::DetectionResult::Over:
+        return;
+    case BootloaderSession::DetectionResult::PromptReached:
+        progress.Update(Bootloader::kPositionPromptReached, _("Please wait.\nStarting update ..."));
+        if (session.RunCommand(Bootloader::kFirmwareDownloadCommand, Bootloader::kWaitingData) !=
+            BootloaderSession::CommandResult::Completed)
+            return;
+        progress.Update(Bootloader::kPositionCommandDone, _("Please wait.\nSending file ..."));
+        break;
+    case BootloaderSession::DetectionResult::WaitingForData:
+        break; // an earlier update left the boot loader waiting: upload at once
+    }
+
+    m_logText->AppendText(session.Gathered());
+    progress.Update(Bootloader::kPositionUploadStart, _("Please wait.\nUploading firmware ..."));
+    progress.SetTitle(wxString::Format(kUploadTitleFormat, TerminalModelWords(m_isModuleTerminal, m_isWifiTerminal)));
+
+    FirmwareUpload upload(*m_serial, image.Records());
+    UploadView view(progress, *m_logText);
+    FirmwareUpload::Callbacks callbacks;
+    callbacks.progress = [&view](int position) { return view.Progress(position); };
+    callbacks.log = [&view](const wxString& reply) { view.Log(reply); };
+    const FirmwareUpload::Outcome outcome = upload.Run(callbacks);
+    view.Flush();
+    switch (outcome) {
+    case FirmwareUpload::Outcome::Written:
+        m_logText->AppendText(upload.Reply());
+        session.EndWithMessage(_("Firmware updated!"), _("Info"), wxICON_INFORMATION);
+        break;
+    case FirmwareUpload::Outcome::EndTextMissing:
+        m_logText->AppendText(upload.Reply());
+        session.EndWithMessage(_("Firmware update failed!"), _("Error"), wxICON_ERROR);
+        break;
+    case FirmwareUpload::Outcome::AckTimeout:
+        session.EndWithMessage(_("Timeout writing record"), _("Error"), wxICON_ERROR);
+        break;
+    case FirmwareUpload::Outcome::RecordRefused:
+        session.EndWithMessage(wxString::Format(_("Error writing record:\n%s"), upload.Reply()), _("Error"),
+                               wxICON_ERROR);
+        break;
+    case FirmwareUpload::Outcome::Cancelled:
+    case FirmwareUpload::Outcome::SendFailed: // the link has reported why
+        session.End();
+        break;
+    }
+}

@@ -40,7 +40,7 @@ void BV7ConfigurationUtility::OnWrite(wxCommandEvent&)
         const SerialComm::ParameterResult result = m_serial->WriteParameter(line.name, line.value);
         if (result == SerialComm::ParameterResult::Accepted)
             continue;
-        if (result == SerialComm::ParameterResult::NotSent) {
+        if (result == SerialComm::ParameterResult::NotSent && m_serial->DeviceLost()) {
             EndConnection(); // the link has said why; one message is enough
             return;
         }

@@ -283,6 +283,7 @@ struct StageFault
     std::vector<Shown> shown;
     bool connected;
     std::string received; // from the press on; "$SERVER" stands for the SERVER line sent
+    std::function<void(BV7ConfigurationUtility&)> edit = nullptr; // an edit before the press
 };
 
 const std::function<void(SimProcess&)> kHangUp = [](SimProcess& sim) { sim.HangUp(); };
@@ -307,6 +308,8 @@ protected:
             const size_t from = sim->Received().size();
             if (c.before)
                 c.before(*sim);
+            if (c.edit)
+                c.edit(*window);
             std::thread fault;
             if (c.during)
                 fault = WhenReceived(from, c.trigger, [this, &c] { c.during(*sim); });
@@ -363,6 +366,11 @@ TEST_F(ConsoleStageFaultsTest, Write)
             {"flood instead of an answer", kSilent, "SERVER=", [](SimProcess& sim) { sim.Flood(256 * 1024); }, 1,
              {{FloodAsShown()}, kNotSet}, true, "$SERVER"},
             {"silence", kSilent, nullptr, nullptr, 50, {kNotSet}, true, "$SERVER"},
+            // Not a fault of the device: a value the line cannot carry is not sent, and
+            // the connection stays for a correction.
+            {"value outside ISO-8859-1", nullptr, nullptr, nullptr, 1,
+             {{"The text holds characters that cannot be sent to the device."}, kNotSet}, true, "$SERVER",
+             [](BV7ConfigurationUtility& w) { w.m_serverPortText->ChangeValue(wxString::FromUTF8("40\xE2\x82\xAC")); }},
         });
 }
 

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static wxLogNull quiet;
+    wxLogNull quiet; // the file is garbage on purpose: its complaints are no finding
     const wxString port = Settings::ParsePortName(std::string(reinterpret_cast<const char*>(data), size));
     (void)port.length();
     return 0;

@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,6 +39,7 @@ bool SerialComm::Connect()
         return false;
     wxLogStatus("SerialComm::Connect() through %s", m_portName);
     m_port = std::make_unique<SerialPort>();
+    m_deviceLost = false;
     const std::string device = PortNames::DevicePathFor(m_portName.ToStdString());
     if (!device.empty())
         m_port->Open(device, kTerminalLine);
@@ -63,6 +65,7 @@ bool SerialComm::Disconnect()
         m_port.reset();
     }
     m_connected = false;
+    m_deviceLost = false;
     return true;
 }
 
@@ -91,6 +94,7 @@ bool SerialComm::Send(const wxString& text)
         return false;
     }
     if (!m_port->Write(bytes.data(), bytes.size())) {
+        NotePortError();
         ReportError(_("Exception sending data to device!"), _("Error"));
         return false;
     }
@@ -105,7 +109,10 @@ wxString SerialComm::ReadAvailable()
     std::size_t total = 0;
     while (total < kMaxReadPerCall) {
         std::memset(m_receiveBuffer, 0, sizeof m_receiveBuffer);
-        const long n = m_port->Read(m_receiveBuffer, sizeof m_receiveBuffer);
+        const std::size_t room = std::min(sizeof m_receiveBuffer, kMaxReadPerCall - total);
+        const long n = m_port->Read(m_receiveBuffer, room);
+        if (n < 0)
+            NotePortError();
         if (n <= 0)
             break; // nothing pending, or the device failed: both end the read
         total += static_cast<std::size_t>(n);
@@ -120,7 +127,7 @@ wxString SerialComm::ReadAvailable()
 void SerialComm::WaitForData(std::uint32_t tickMs)
 {
     const unsigned realMs = Clock::RealMsFor(tickMs);
-    if (!m_port || !m_port->IsOpen()) {
+    if (!m_port || !m_port->IsOpen() || m_deviceLost) {
         Clock::SleepMs(realMs);
         return;
     }
@@ -130,23 +137,39 @@ void SerialComm::WaitForData(std::uint32_t tickMs)
 
 bool SerialComm::SetParameter(const wxString& name, const wxString& value)
 {
+    return WriteParameter(name, value) == ParameterResult::Accepted;
+}
+
+SerialComm::ParameterResult SerialComm::WriteParameter(const wxString& name, const wxString& value)
+{
     const wxString command = name + "=" + value;
     ReadAvailable();
     if (!Send(command))
-        return false;
+        return ParameterResult::NotSent;
     const std::uint32_t start = Clock::GetTickCount();
     wxString answer = ReadAvailable();
-    while (!ParameterAnswer::IsComplete(answer, command)) {
+    bool complete;
+    while (!(complete = ParameterAnswer::IsComplete(answer, command)) && answer.length() <= kMaxParameterAnswer) {
         if (Clock::Exceeded(start, kSetParameterTimeoutMs))
-            return false;
+            return ParameterResult::NoAnswer;
         WaitForData(kPollIntervalMs);
         answer += ReadAvailable();
     }
-    const wxString rest = ParameterAnswer::Rest(answer, command, value);
+    wxString rest = ParameterAnswer::Rest(answer, command, value);
+    if (complete && rest.empty())
+        return ParameterResult::Accepted;
     if (rest.empty())
-        return true;
+        return ParameterResult::Refused; // endless line ends: nothing to show
+    if (rest.length() > kMaxShownAnswer)
+        rest = rest.Left(kMaxShownAnswer) + " ...";
     ReportError(rest, _("Error"));
-    return false;
+    return ParameterResult::Refused;
+}
+
+void SerialComm::NotePortError()
+{
+    if (m_port && SerialPort::DeviceGone(m_port->LastError()))
+        m_deviceLost = true;
 }
 
 void SerialComm::ReportError(const wxString& message, const wxString& caption)

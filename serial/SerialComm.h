@@ -30,6 +30,20 @@ public:
     // One ReadAvailable returns at most this much, so that a terminal that floods
     // the line cannot keep a caller inside one call for ever.
     static constexpr std::size_t kMaxReadPerCall = 64 * 1024;
+    // The answer to a name=value line is a few dozen characters. One that grows past
+    // this is no answer: the value counts as refused, without waiting for a prompt.
+    static constexpr std::size_t kMaxParameterAnswer = 64 * 1024;
+    // An error text of the terminal is shown up to this many characters.
+    static constexpr std::size_t kMaxShownAnswer = 1024;
+
+    // How a name=value line fared.
+    enum class ParameterResult
+    {
+        Accepted,
+        Refused,  // the terminal answered with other text (shown, if any) or never ended its answer
+        NoAnswer, // no prompt within kSetParameterTimeoutMs
+        NotSent,  // the line could not be sent (reported by Send)
+    };
 
     SerialComm();
     ~SerialComm();
@@ -48,6 +62,13 @@ public:
     wxString ReadAvailable();
     // Sends name=value and checks the terminal's answer up to its prompt.
     bool SetParameter(const wxString& name, const wxString& value);
+    // The same, telling why a value was not accepted.
+    ParameterResult WriteParameter(const wxString& name, const wxString& value);
+
+    // True once the port has reported that the device is gone (hang-up, or a read or
+    // write error that means so): nothing more can come or go on this connection.
+    // Connect and Disconnect clear it.
+    bool DeviceLost() const { return m_deviceLost; }
 
     // Waits up to tickMs (on the program's tick) for bytes to arrive, without burning
     // the processor; returns early when they do. On a port that reports hang-up it
@@ -61,10 +82,12 @@ public:
 
 private:
     void ReportError(const wxString& message, const wxString& caption);
+    void NotePortError();
 
     wxString m_portName;
     std::unique_ptr<SerialPort> m_port;
     bool m_connected = false;
+    bool m_deviceLost = false;
     char m_receiveBuffer[kReceiveBufferSize];
     ErrorReporter m_reportError;
 };

@@ -142,8 +142,12 @@ long SerialPort::Read(char* buffer, std::size_t size)
         return -1;
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, size);
-        if (n >= 0)
+        if (n > 0)
             return static_cast<long>(n);
+        // A raw port (VMIN and VTIME 0) with nothing pending returns 0, and so does
+        // one that has hung up; only poll can tell them apart.
+        if (n == 0)
+            return HungUp() ? -1 : 0;
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -151,6 +155,24 @@ long SerialPort::Read(char* buffer, std::size_t size)
         m_lastError = errno;
         return -1;
     }
+}
+
+bool SerialPort::HungUp()
+{
+    pollfd pfd{m_fd, POLLIN, 0};
+    int rc;
+    do {
+        rc = ::poll(&pfd, 1, 0);
+    } while (rc < 0 && errno == EINTR);
+    if (rc <= 0 || !(pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return false;
+    m_lastError = EIO;
+    return true;
+}
+
+bool SerialPort::DeviceGone(int error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV;
 }
 
 bool SerialPort::Write(const char* data, std::size_t size)

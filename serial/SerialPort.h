@@ -49,7 +49,9 @@ public:
     // (a pseudo-terminal) is not an error.
     bool RaiseModemLines(int lines);
 
-    // Bytes pending, up to size: > 0 read, 0 nothing pending, < 0 error (device gone).
+    // Bytes pending, up to size: > 0 read, 0 nothing pending, < 0 error. A device that
+    // has hung up (a pulled USB adapter, a pseudo-terminal whose far end closed) is an
+    // error (EIO), not "nothing pending".
     long Read(char* buffer, std::size_t size);
 
     // Writes all bytes; false when the device fails or will not take them in time.
@@ -60,10 +62,13 @@ public:
     WaitResult WaitReadable(int timeoutMs);
 
     int LastError() const { return m_lastError; }
+    // Whether an error of Read or Write (LastError) means the device is gone for good.
+    static bool DeviceGone(int error);
     bool LowLatency() const { return m_lowLatency; }
 
 private:
     bool Configure(const LineSettings& settings);
+    bool HungUp();
     void RequestLowLatency();
 
     int m_fd = -1;

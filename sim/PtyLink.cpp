@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -76,6 +77,7 @@ bool PtyLink::Create(const std::string& linkPath, std::string& error)
         ::close(slave);
     }
     m_master = master;
+    Watch();
 
     if (!MakeParentFolder(linkPath)) {
         error = "cannot create the folder of " + linkPath + ": " + std::strerror(errno);
@@ -121,9 +123,61 @@ void PtyLink::Unplug()
 
 void PtyLink::Close()
 {
+    Unwatch();
     if (m_master >= 0)
         ::close(m_master);
     m_master = -1;
+}
+
+void PtyLink::Watch()
+{
+    m_openers = 0;
+    m_closedMeanwhile = false;
+    m_notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_notify < 0)
+        return; // the POLLHUP state alone still catches every close that lasts a moment
+    if (::inotify_add_watch(m_notify, m_slavePath.c_str(), IN_OPEN | IN_CLOSE) < 0)
+        Unwatch();
+}
+
+void PtyLink::Unwatch()
+{
+    if (m_notify >= 0)
+        ::close(m_notify);
+    m_notify = -1;
+}
+
+void PtyLink::ReadNotifications()
+{
+    if (m_notify < 0)
+        return;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_notify, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_OPEN)
+                ++m_openers;
+            if ((event->mask & IN_CLOSE) && m_openers > 0 && --m_openers == 0)
+                m_closedMeanwhile = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    // Merged or dropped notifications: the state says who has the device when it can.
+    if (!PeerHasOpened())
+        m_openers = 0;
+    else if (m_openers == 0)
+        m_openers = 1;
+}
+
+bool PtyLink::TakeClosedMeanwhile()
+{
+    ReadNotifications();
+    const bool closed = m_closedMeanwhile;
+    m_closedMeanwhile = false;
+    return closed;
 }
 
 void PtyLink::RemoveLink()
@@ -154,11 +208,19 @@ void PtyLink::DropStaleOutput()
     // What has not reached the device yet goes from our side; what already sits in
     // the device's line buffer can only be flushed from the device itself.
     ::tcflush(m_master, TCOFLUSH);
+    // Our own open and close are not a program's: the device is not watched meanwhile.
+    ReadNotifications();
+    Unwatch();
     const int slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave >= 0) {
         ::tcflush(slave, TCIFLUSH);
         ::close(slave);
     }
+    const int openers = m_openers;
+    const bool closed = m_closedMeanwhile;
+    Watch();
+    m_openers = openers;
+    m_closedMeanwhile = closed;
 }
 
 long PtyLink::Read(char* buffer, std::size_t size)

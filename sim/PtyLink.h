@@ -6,6 +6,14 @@
 // after the device has been opened once, so Create opens it once itself (setting it
 // raw on the way). The master is non-blocking; writes that the device cannot take
 // yet return 0 and are tried again later.
+//
+// POLLHUP is a state, not an event: a program that closes the device and opens it
+// again before the state is looked at leaves no trace in it. The kernel's file
+// notifications (inotify) on the device do: every open and close of it by another
+// program is counted, and a count that falls to zero means the device was closed by
+// all, however briefly. (The kernel merges two equal notifications that follow each
+// other unread, so two programs that open the device at the same moment count as
+// one; the POLLHUP state corrects the count whenever it is clear.)
 #pragma once
 
 #include <cstddef>
@@ -33,10 +41,15 @@ public:
 
     bool IsOpen() const { return m_master >= 0; }
     int MasterFd() const { return m_master; }
+    // Readable when opens or closes of the device have been noticed (-1 without inotify).
+    int NotifyFd() const { return m_notify; }
     const std::string& SlavePath() const { return m_slavePath; }
 
     // Whether a program has the device open now.
     bool PeerHasOpened() const;
+    // Whether, since the last call, there was a moment when nobody had the device open
+    // (also when a program has opened it again since).
+    bool TakeClosedMeanwhile();
     // Drops bytes written earlier that nobody read, so that the next program that
     // opens the device finds only what is sent from then on (a real port drops what
     // comes in while it is closed). Call it only while nobody has the device open:
@@ -50,7 +63,13 @@ public:
 
 private:
     bool Link(const std::string& target, std::string& error);
+    void Watch();
+    void Unwatch();
+    void ReadNotifications();
 
+    int m_notify = -1;   // inotify instance watching the device
+    int m_openers = 0;   // other programs' opens of the device not yet closed
+    bool m_closedMeanwhile = false;
     int m_master = -1;
     std::string m_slavePath;
     std::string m_linkPath;

@@ -150,12 +150,14 @@ int Simulator::Run()
         DeliverInput(now);
         WriteOutput(now);
 
-        pollfd fds[3];
+        pollfd fds[4];
         nfds_t count = 0;
         fds[count++] = {m_signalPipe[0], POLLIN, 0};
         const int controlIndex = m_state.ControlFd() >= 0 ? static_cast<int>(count) : -1;
         if (controlIndex >= 0)
             fds[count++] = {m_state.ControlFd(), POLLIN, 0};
+        if (m_pty.NotifyFd() >= 0)
+            fds[count++] = {m_pty.NotifyFd(), POLLIN, 0};
         int ptyIndex = -1;
         if (m_peerOpen) {
             short events = 0;
@@ -191,7 +193,16 @@ int Simulator::Run()
 
 void Simulator::CheckPeer(TimePoint now)
 {
-    if (!m_pty.IsOpen() || m_peerOpen || !m_pty.PeerHasOpened())
+    if (!m_pty.IsOpen())
+        return;
+    // A close that only the notifications saw: the program has opened the port again
+    // already. What it sent before goes to the terminal first, as after any close.
+    if (m_pty.TakeClosedMeanwhile() && m_peerOpen) {
+        ReadInput(now, true);
+        if (m_peerOpen)
+            PeerClosed(now);
+    }
+    if (m_peerOpen || !m_pty.PeerHasOpened())
         return;
     m_peerOpen = true;
     m_pacer.SetBaud(m_options.baud);

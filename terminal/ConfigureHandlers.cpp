@@ -48,22 +48,33 @@ void BV7ConfigurationUtility::OnConfigure(wxCommandEvent&)
     TerminalDetector detector(Clock::GetTickCount());
     m_serial->WaitForData(ConsoleProtocol::kPollIntervalMs);
     bool going = progress->Update(0);
+    bool toldDeviceLost = false;
     while (going) {
         const TerminalDetector::Step step = detector.Feed(m_serial->ReadAvailable(), Clock::GetTickCount());
         if (step.log == TerminalDetector::LogUpdate::Replace)
-            m_logText->ChangeValue(step.logText);
+            ReplaceLog(step.logText);
         else if (step.log == TerminalDetector::LogUpdate::Append)
-            m_logText->AppendText(step.logText);
+            AppendToLog(step.logText);
         if (step.log != TerminalDetector::LogUpdate::None)
             m_logText->Update();
         if (step.moduleTerminal)
             m_isModuleTerminal = *step.moduleTerminal;
-        if (step.action == TerminalDetector::Action::SendSpace)
+        // A device that is gone cannot take the space; the dialog says so below.
+        if (step.action == TerminalDetector::Action::SendSpace && !m_serial->DeviceLost())
             m_serial->Send(ConsoleProtocol::kSpaceAnswer);
         else if (step.action == TerminalDetector::Action::PromptReached)
             break;
         m_serial->WaitForData(ConsoleProtocol::kPollIntervalMs);
-        going = progress->Update(detector.State());
+        if (m_serial->DeviceLost() && !toldDeviceLost) {
+            // The port will not come back by itself (a device plugged in again is a new
+            // one): waiting goes on until the technician cancels, as for silence.
+            toldDeviceLost = true;
+            going = progress->Update(
+                detector.State(),
+                _("The connection to the device was lost.\nPress Cancel, check the cable and press Configure again."));
+        } else {
+            going = progress->Update(detector.State());
+        }
     }
 
     if (!going) {
@@ -72,7 +83,7 @@ void BV7ConfigurationUtility::OnConfigure(wxCommandEvent&)
         return;
     }
 
-    if (const std::optional<wxString> error = DetectionErrorText(detector.Received()))
+    if (const std::optional<wxString> error = detector.ErrorText())
         wxMessageBox(*error, _("Error"), wxOK | wxICON_ERROR, this);
     progress.reset();
 

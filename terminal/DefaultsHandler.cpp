@@ -13,17 +13,21 @@ void BV7ConfigurationUtility::OnDefaults(wxCommandEvent& event)
 {
     DisableParameterEditing();
     ClearWifiNetworks();
-    std::optional<wxString> answer;
+    ExchangeResult answer;
     {
         wxBusyCursor busy;
         answer = ExchangeCommand(*m_serial, ConsoleProtocol::kDefaultCommand);
     }
-    if (!answer) {
+    if (answer.outcome == ExchangeResult::Outcome::NotSent) {
+        EndConnection();
+        return;
+    }
+    if (answer.outcome == ExchangeResult::Outcome::NoAnswer) {
         EndConnectionAfterTimeout();
         return;
     }
     // The terminal may list its parameters here: secrets stay masked.
-    m_logText->AppendText(MaskSecrets(*answer));
+    AppendToLog(MaskSecrets(answer.text));
 
     wxCommandEvent read;
     OnRead(read);

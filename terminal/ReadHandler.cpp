@@ -48,16 +48,20 @@ void BV7ConfigurationUtility::OnRead(wxCommandEvent& event)
 {
     DisableParameterEditing();
     ClearWifiNetworks();
-    std::optional<wxString> reply;
+    ExchangeResult reply;
     {
         wxBusyCursor busy;
         reply = ExchangeCommand(*m_serial, ConsoleProtocol::kViewCommand);
     }
-    if (!reply) {
+    if (reply.outcome == ExchangeResult::Outcome::NotSent) {
+        EndConnection();
+        return;
+    }
+    if (reply.outcome == ExchangeResult::Outcome::NoAnswer) {
         EndConnectionAfterTimeout();
         return;
     }
-    ApplyViewReply(*reply);
+    ApplyViewReply(reply.text);
     // Started by its button, a read leaves the commands ready for the next step.
     if (event.GetId() == ID_BUTTON_READ && m_serial->IsConnected())
         EnableTerminalCommands();
@@ -67,7 +71,7 @@ void BV7ConfigurationUtility::ApplyViewReply(const wxString& replyText)
 {
     const ViewReply reply = ParseViewReply(replyText);
     m_isModuleTerminal = reply.isModuleTerminal;
-    m_logText->AppendText(MaskSecrets(replyText));
+    AppendToLog(MaskSecrets(replyText));
     m_isWifiTerminal = reply.isWifiTerminal;
     m_hasRoaming = reply.hasRoaming;
     if (reply.version)
@@ -133,6 +137,11 @@ void BV7ConfigurationUtility::ApplyViewReply(const wxString& replyText)
 void BV7ConfigurationUtility::EndConnectionAfterTimeout()
 {
     wxMessageBox(_("Timeout waiting for the answer!"), _("Error"), wxOK | wxICON_ERROR, this);
+    EndConnection();
+}
+
+void BV7ConfigurationUtility::EndConnection()
+{
     m_configureButton->SetLabel(_("Configure terminal"));
     m_portChoice->Enable(true);
     m_serial->Disconnect();

@@ -8,13 +8,13 @@
 using namespace ConsoleProtocol;
 
 namespace {
-// A word may straddle two reads: each search starts this far back into old text.
+// A word may straddle two reads: this many characters of old text are searched again.
 const size_t kOverlap = std::max({std::strlen(kSpaceRequest), std::strlen(kModuleBanner),
-                                  std::strlen(kModuleBannerV)}) - 1;
+                                  std::strlen(kModuleBannerV), std::strlen(kErrorMark)}) - 1;
 
-bool ContainsFrom(const wxString& text, const char* word, size_t from)
+bool Contains(const wxString& text, const char* word)
 {
-    return text.find(word, from) != wxString::npos;
+    return text.find(word) != wxString::npos;
 }
 } // namespace
 
@@ -22,40 +22,59 @@ TerminalDetector::TerminalDetector(std::uint32_t now) : m_waitStart(now) {}
 
 void TerminalDetector::Forget()
 {
-    m_received.clear();
-    m_scanned = 0;
+    m_receivedAny = false;
+    m_tail.clear();
     m_hasSpaceRequest = false;
     m_hasPrompt = false;
     m_hasModuleBanner = false;
+    m_hasErrorMark = false;
+    m_errorText.clear();
     m_logShowsReceived = false;
 }
 
-void TerminalDetector::Scan(size_t from)
+void TerminalDetector::Scan(const wxString& newText)
 {
-    m_hasSpaceRequest = m_hasSpaceRequest || ContainsFrom(m_received, kSpaceRequest, from);
-    m_hasPrompt = m_hasPrompt || m_received.find(kPrompt, from) != wxString::npos;
-    m_hasModuleBanner = m_hasModuleBanner || ContainsFrom(m_received, kModuleBanner, from) ||
-                        ContainsFrom(m_received, kModuleBannerV, from);
-    m_scanned = m_received.length();
+    // Every word that ends in the new text lies within the old tail and the new text.
+    const wxString window = m_tail + newText;
+    m_hasSpaceRequest = m_hasSpaceRequest || Contains(window, kSpaceRequest);
+    m_hasPrompt = m_hasPrompt || newText.find(kPrompt) != wxString::npos;
+    m_hasModuleBanner = m_hasModuleBanner || Contains(window, kModuleBanner) || Contains(window, kModuleBannerV);
+    if (!m_hasErrorMark) {
+        const size_t mark = window.find(kErrorMark);
+        if (mark != wxString::npos) {
+            m_hasErrorMark = true;
+            m_errorText = window.substr(mark, kMaxErrorTextChars);
+        }
+    } else if (m_errorText.length() < kMaxErrorTextChars) {
+        m_errorText += newText.substr(0, kMaxErrorTextChars - m_errorText.length());
+    }
+    m_tail = window.length() > kOverlap ? window.Right(kOverlap) : window;
+    m_receivedAny = true;
+}
+
+std::optional<wxString> TerminalDetector::ErrorText() const
+{
+    if (!m_hasErrorMark || m_hasSpaceRequest)
+        return std::nullopt;
+    return DetectionErrorText(m_errorText);
 }
 
 TerminalDetector::Step TerminalDetector::Feed(const wxString& newText, std::uint32_t now)
 {
     Step step;
-    if (!newText.empty()) {
-        m_received += newText;
-        Scan(m_scanned > kOverlap ? m_scanned - kOverlap : 0);
-    }
+    if (!newText.empty())
+        Scan(newText);
     if (!m_logShowsReceived) {
+        // After the text was forgotten (or at the start) the collected text is the new text.
         step.log = LogUpdate::Replace;
-        step.logText = m_received;
+        step.logText = newText;
     } else if (!newText.empty()) {
         step.log = LogUpdate::Append;
         step.logText = newText;
     }
     m_logShowsReceived = true;
 
-    if (!m_received.empty())
+    if (m_receivedAny)
         step.moduleTerminal = m_hasModuleBanner;
 
     if (m_state == 0) {

@@ -35,23 +35,36 @@ void BV7ConfigurationUtility::OnWrite(wxCommandEvent&)
     in.isModuleTerminal = m_isModuleTerminal;
     in.hasRoaming = m_hasRoaming;
 
-    // SetParameter shows the terminal's refusal itself, so no busy cursor here.
+    // The link shows the terminal's refusal itself, so no busy cursor here.
     for (const ParameterLine& line : WriteSequence(in)) {
-        if (!m_serial->SetParameter(line.name, line.value)) {
-            wxMessageBox(_("Error setting parameter"), _("Error"), wxOK | wxICON_ERROR, this);
+        const SerialComm::ParameterResult result = m_serial->WriteParameter(line.name, line.value);
+        if (result == SerialComm::ParameterResult::Accepted)
+            continue;
+        if (result == SerialComm::ParameterResult::NotSent && m_serial->DeviceLost()) {
+            EndConnection(); // the link has said why; one message is enough
             return;
         }
+        wxMessageBox(_("Error setting parameter"), _("Error"), wxOK | wxICON_ERROR, this);
+        // A refused value leaves the connection open for a correction; a device that
+        // is gone leaves nothing to correct.
+        if (m_serial->DeviceLost())
+            EndConnection();
+        return;
     }
-    std::optional<wxString> saved;
+    ExchangeResult saved;
     {
         wxBusyCursor busy;
         saved = ExchangeCommand(*m_serial, ConsoleProtocol::kSaveCommand);
     }
-    if (!saved) {
+    if (saved.outcome == ExchangeResult::Outcome::NotSent) {
+        EndConnection();
+        return;
+    }
+    if (saved.outcome == ExchangeResult::Outcome::NoAnswer) {
         EndConnectionAfterTimeout();
         return;
     }
-    m_logText->AppendText(MaskSecrets(*saved));
+    AppendToLog(MaskSecrets(saved.text));
 
     wxCommandEvent disconnect;
     OnConfigure(disconnect);

@@ -128,6 +128,13 @@ public:
     // The image file chosen last in this run (never stored).
     wxString m_firmwareFileName = kInitialFirmwareFileName;
 
+    // The log control, kept to its last kLogLimitChars characters, lines broken after
+    // kLogLineChars (ui/LogText.cpp). Terminal output goes to the log through these two.
+    static constexpr size_t kLogLimitChars = 256 * 1024;
+    static constexpr size_t kLogLineChars = 1024;
+    void AppendToLog(const wxString& text);
+    void ReplaceLog(const wxString& text);
+
     // Controls and state, named as the rest of the program knows them.
     wxChoice* m_portChoice = nullptr;
     wxButton* m_configureButton = nullptr;
@@ -173,6 +180,8 @@ private:
 
     // Terminal protocol helpers (terminal/).
     void EndConnectionAfterTimeout();
+    // The connection ends without a message of its own (the link has reported why).
+    void EndConnection();
     void EnableTerminalCommands();
     void ApplyViewReply(const wxString& reply);
 

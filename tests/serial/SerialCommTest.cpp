@@ -155,6 +155,56 @@ TEST_F(SerialCommTest, DisconnectIsHarmlessWhenRepeated)
     EXPECT_EQ(serial.ReadAvailable(), "");
 }
 
+TEST_F(SerialCommTest, DeviceThatHangsUpIsLostAndASendToItReportsOnce)
+{
+    // Alive and quiet: nothing pending is no error.
+    EXPECT_EQ(serial.ReadAvailable(), "");
+    EXPECT_FALSE(serial.DeviceLost());
+
+    pty.CloseMaster(); // the far end is gone, as when a USB adapter is pulled
+    EXPECT_EQ(serial.ReadAvailable(), "");
+    EXPECT_TRUE(serial.DeviceLost());
+    EXPECT_TRUE(serial.IsConnected()); // closing the port is the window's decision
+    EXPECT_TRUE(reported.empty());     // a read that fails is quiet, like one that finds nothing
+
+    EXPECT_FALSE(serial.Send("VIEW"));
+    EXPECT_EQ(serial.WriteParameter("APN", "internet"), SerialComm::ParameterResult::NotSent);
+    ASSERT_EQ(reported.size(), 2u); // one per failed send, nothing else
+    EXPECT_EQ(reported[0], "Error: Exception sending data to device!");
+    EXPECT_EQ(reported[1], reported[0]);
+
+    serial.Disconnect();
+    EXPECT_FALSE(serial.DeviceLost());
+}
+
+TEST_F(SerialCommTest, DeviceLostWhileWaitingForTheAnswerIsNoAnswer)
+{
+    Clock::SetRateForTesting(50);
+    std::thread terminal([this] {
+        pty.Read(2000, 30);
+        pty.CloseMaster();
+    });
+    EXPECT_EQ(serial.WriteParameter("APN", "internet"), SerialComm::ParameterResult::NoAnswer);
+    terminal.join();
+    EXPECT_TRUE(serial.DeviceLost());
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(SerialCommTest, AnswerThatNeverEndsIsARefusalShownShort)
+{
+    // A terminal that floods instead of answering: no prompt ever comes.
+    std::thread terminal([this] {
+        pty.Read(2000, 30);
+        const std::string line(79, 'x');
+        for (size_t sent = 0; sent <= SerialComm::kMaxParameterAnswer + 4096; sent += 81)
+            pty.Write(line + "\r\n");
+    });
+    EXPECT_EQ(serial.WriteParameter("APN", "internet"), SerialComm::ParameterResult::Refused);
+    terminal.join();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], "Error: " + wxString(SerialComm::kMaxShownAnswer, 'x') + " ...");
+}
+
 TEST(SerialCommPort, BusyPortIsRefusedAndLeftAlone)
 {
     ScopedWorkDir dir;

@@ -135,6 +135,22 @@ TEST(SimulatorFaults, StaleOutputIsDroppedWhenThePortIsOpenedAgain)
     EXPECT_EQ(start.find("FLOOD"), std::string::npos) << start.substr(0, 200);
 }
 
+TEST(SimulatorFaults, PortClosedAndOpenedAgainAtOnceRestartsTheTerminal)
+{
+    // A program that closes the port and opens it again within microseconds (Configure
+    // right after Disconnect) meets a terminal that restarted, as after any open.
+    ScopedWorkDir dir;
+    SimProcess sim(Quick({}));
+    SimPeer peer(sim);
+    peer.EnterConsole();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        peer.Disconnect();
+        ASSERT_TRUE(peer.Connect());
+        peer.EnterConsole();
+    }
+}
+
 TEST(SimulatorFaults, SettingsChangeWhileItRuns)
 {
     ScopedWorkDir dir;

@@ -96,3 +96,27 @@ TEST(TerminalDetector, ErrorTextOfTheFinalOutput)
     for (const auto& c : cases)
         EXPECT_EQ(DetectionErrorText(c.received), c.text) << c.received;
 }
+
+TEST(TerminalDetector, TalkWithoutEndKeepsItsDecisionsAndABoundedErrorText)
+{
+    // Megabytes of start-up text that never asks for a space, then the request split
+    // over two reads: the decisions are those of the whole text.
+    TerminalDetector detector(0);
+    wxString piece;
+    for (int i = 0; i < 2000; ++i) // 60 000 characters
+        piece += "Loading modules, please wait\r\n";
+    std::uint32_t tick = 0;
+    for (int i = 0; i < 150; ++i) // 9 MB
+        EXPECT_EQ(detector.Feed(piece, tick += 10).action, Action::None);
+    EXPECT_EQ(detector.Feed(piece + "Press SP", tick += 10).action, Action::None);
+    EXPECT_EQ(detector.Feed("ACE\r\n", tick += 10).action, Action::SendSpace);
+
+    // After the space: an error mark followed by megabytes, then the prompt.
+    detector.Feed("Init...", tick += 10);
+    for (int i = 0; i < 20; ++i)
+        detector.Feed(wxString('e', 60000), tick += 10);
+    EXPECT_EQ(detector.Feed(">", tick += 10).action, Action::PromptReached);
+    const std::optional<wxString> error = detector.ErrorText();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, wxString('e', TerminalDetector::kMaxErrorTextChars - 3));
+}

@@ -7,6 +7,7 @@
 #include "terminal/WifiEntry.h"
 
 #include "tests/support/GuiTestSupport.h"
+#include "tests/terminal/DetectionDriver.h"
 #include "tests/support/PortMask.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TempDir.h"
@@ -29,34 +30,6 @@
 #include <vector>
 
 namespace {
-
-// Presses Cancel of the detection's progress dialog once `ms` have passed, the way a
-// user would; does nothing when no progress dialog is up by then.
-class CancelDetection
-{
-public:
-    explicit CancelDetection(int ms)
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                if (auto* progress = dynamic_cast<wxProgressDialog*>(window)) {
-                    if (wxWindow* cancel = progress->FindWindow(wxID_CANCEL)) {
-                        wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
-                        press.SetEventObject(cancel);
-                        cancel->ProcessWindowEvent(press);
-                        m_pressed = true;
-                    }
-                }
-            }
-        });
-        m_timer.StartOnce(ms);
-    }
-    bool Pressed() const { return m_pressed; }
-
-private:
-    wxTimer m_timer;
-    bool m_pressed = false;
-};
 
 class TerminalSessionTest : public testing::Test
 {
@@ -85,9 +58,6 @@ protected:
     // A detection that has not ended after 20 s is cancelled and fails the test.
     void Configure()
     {
-        // The simulator notices a closed port within its 10 ms peer check; a port
-        // opened again before that would find the terminal still at its console.
-        ASSERT_TRUE(sim->WaitForMode("off"));
         CancelDetection guard(20000);
         Click(window, ID_BUTTON_CONFIGURE);
         EXPECT_FALSE(guard.Pressed()) << "detection did not end";

@@ -13,6 +13,7 @@
 #include "tests/bootloader/BootloaderUiSupport.h"
 #include "tests/support/PortMask.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimWindowTest.h"
 #include "tests/support/TempDir.h"
 
 #include <wx/button.h>
@@ -71,29 +72,9 @@ double CpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-class BootloaderFaultsTest : public testing::Test
+class BootloaderFaultsTest : public SimWindowTest
 {
 protected:
-    void SetUp() override { MaskAllPorts(); }
-    void TearDown() override
-    {
-        Clock::SetRateForTesting(1);
-        if (window)
-            window->Destroy();
-    }
-
-    void Start(std::vector<std::string> simArgs)
-    {
-        if (window)
-            window->Destroy();
-        window = nullptr;
-        sim.reset();
-        sim = std::make_unique<SimProcess>(std::move(simArgs));
-        window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
-        window->Show();
-        ASSERT_TRUE(window->m_portChoice->SetStringSelection("com1"));
-    }
-
     void Inject(Fault fault)
     {
         switch (fault) {
@@ -113,11 +94,6 @@ protected:
         EXPECT_EQ(FindProgressDialog(), nullptr);
     }
 
-    std::string Log() const { return window->m_logText->GetValue().utf8_string(); }
-
-    ScopedWorkDir dir;
-    std::unique_ptr<SimProcess> sim;
-    BV7ConfigurationUtility* window = nullptr;
 };
 
 } // namespace

@@ -6,14 +6,6 @@
 
 #include <dlfcn.h>
 
-wxProgressDialog* FindProgressDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* progress = dynamic_cast<wxProgressDialog*>(window))
-            return progress;
-    return nullptr;
-}
-
 bool HasKeyboardFocus(wxWindow* control)
 {
     // gtk_widget_is_focus: the focus widget within its toplevel, active or not. The

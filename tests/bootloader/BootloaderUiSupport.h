@@ -116,8 +116,6 @@ private:
     bool m_cancelled = false;
 };
 
-// The dialog the procedures show, or null.
-wxProgressDialog* FindProgressDialog();
 // Whether control has the keyboard focus of its window. Asked of the window itself,
 // not of the display server, so it holds while another test's window is active.
 bool HasKeyboardFocus(wxWindow* control);

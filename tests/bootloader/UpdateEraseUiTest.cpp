@@ -10,6 +10,7 @@
 #include "tests/bootloader/BootloaderUiSupport.h"
 #include "tests/support/PortMask.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimWindowTest.h"
 #include "tests/support/TempDir.h"
 
 #include <wx/button.h>
@@ -26,26 +27,9 @@ namespace {
 
 const char kExitLine[] = "Some dummy data to force exit from firmware update mode\r\n\r\n";
 
-class UpdateEraseTest : public testing::Test
+class UpdateEraseTest : public SimWindowTest
 {
 protected:
-    void SetUp() override { MaskAllPorts(); }
-    void TearDown() override
-    {
-        Clock::SetRateForTesting(1);
-        if (window)
-            window->Destroy();
-    }
-
-    // Starts the simulator on com1, then the window, with com1 chosen.
-    void Start(std::vector<std::string> simArgs)
-    {
-        sim = std::make_unique<SimProcess>(std::move(simArgs));
-        window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
-        window->Show();
-        ASSERT_TRUE(window->m_portChoice->SetStringSelection("com1"));
-    }
-
     // An image made by srec_cat from `bytes` bytes of data, `perRecord` to a record,
     // with an end record: the records the simulator takes.
     std::string MakeImage(const std::string& name, unsigned bytes, unsigned perRecord, bool withHeaderAndCount)
@@ -82,11 +66,6 @@ protected:
         EXPECT_EQ(FindProgressDialog(), nullptr);
     }
 
-    std::string Log() const { return window->m_logText->GetValue().utf8_string(); }
-
-    ScopedWorkDir dir;
-    std::unique_ptr<SimProcess> sim;
-    BV7ConfigurationUtility* window = nullptr;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/progdlg.h>
 
 class GtestModalHook : public wxTestingModalHook
 {
@@ -80,6 +81,15 @@ private:
     }
     wxAssertHandler_t m_previous = nullptr;
 };
+
+// The progress dialog a procedure shows, if one is up.
+inline wxProgressDialog* FindProgressDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* progress = dynamic_cast<wxProgressDialog*>(window))
+            return progress;
+    return nullptr;
+}
 
 // Presses a button the way a click does: its command event, from the button.
 inline void Click(wxWindow* parent, wxWindowID id)

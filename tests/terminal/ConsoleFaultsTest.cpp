@@ -11,6 +11,7 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/PortMask.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimWindowTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/terminal/DetectionDriver.h"
 
@@ -95,29 +96,14 @@ void ExpectMessages(const std::vector<Shown>& shown, const std::function<void()>
     hook.CheckUnmetExpectations();
 }
 
-class ConsoleFaultsTest : public testing::Test
+class ConsoleFaultsTest : public SimWindowTest
 {
 protected:
-    void SetUp() override { MaskAllPorts(); }
-    void TearDown() override
-    {
-        Clock::SetRateForTesting(1);
-        if (window)
-            window->Destroy();
-        wxTheApp->ProcessIdle();
-    }
-
+    // A GPRS terminal of version 2 with roaming, unless args say otherwise.
     void Start(std::vector<std::string> args)
     {
-        if (window)
-            window->Destroy();
-        window = nullptr;
-        sim.reset();
         args.insert(args.begin(), {"--kind", "gprs", "--version", "2", "--roaming", "--boot-window-ms", "20"});
-        sim = std::make_unique<SimProcess>(args);
-        window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
-        window->Show();
-        ASSERT_TRUE(window->m_portChoice->SetStringSelection(sim->PortName()));
+        SimWindowTest::Start(std::move(args));
     }
 
     // Configure; a detection that has not ended after 20 s is cancelled and fails.
@@ -186,9 +172,6 @@ protected:
         ExpectConnected();
     }
 
-    ScopedWorkDir dir;
-    std::unique_ptr<SimProcess> sim;
-    BV7ConfigurationUtility* window = nullptr;
 };
 
 } // namespace

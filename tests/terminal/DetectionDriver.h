@@ -3,21 +3,14 @@
 // detection loop runs (the loop lets timers run through the dialog's updates).
 #pragma once
 
+#include "tests/support/GuiTestSupport.h"
+
 #include <wx/progdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <algorithm>
 #include <functional>
-
-// The detection's progress dialog, if one is up.
-inline wxProgressDialog* FindProgressDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* progress = dynamic_cast<wxProgressDialog*>(window))
-            return progress;
-    return nullptr;
-}
 
 // Presses Cancel of the progress dialog, the way a user would.
 inline bool PressCancel()

@@ -10,6 +10,7 @@
 #include "tests/terminal/DetectionDriver.h"
 #include "tests/support/PortMask.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/SimWindowTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,29 +32,9 @@
 
 namespace {
 
-class TerminalSessionTest : public testing::Test
+class TerminalSessionTest : public SimWindowTest
 {
 protected:
-    void SetUp() override { MaskAllPorts(); }
-    void TearDown() override
-    {
-        Clock::SetRateForTesting(1);
-        if (window)
-            window->Destroy();
-        wxTheApp->ProcessIdle();
-    }
-
-    void Start(const std::vector<std::string>& simArgs)
-    {
-        if (window)
-            window->Destroy();
-        sim.reset();
-        sim = std::make_unique<SimProcess>(simArgs);
-        window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
-        window->Show();
-        ASSERT_TRUE(window->m_portChoice->SetStringSelection(sim->PortName()));
-    }
-
     // Configure as the technician does it: the terminal restarts when the port opens.
     // A detection that has not ended after 20 s is cancelled and fails the test.
     void Configure()
@@ -118,9 +99,6 @@ protected:
             EXPECT_FALSE(control->IsEnabled()) << control->GetName();
     }
 
-    ScopedWorkDir dir;
-    std::unique_ptr<SimProcess> sim;
-    BV7ConfigurationUtility* window = nullptr;
 };
 
 } // namespace

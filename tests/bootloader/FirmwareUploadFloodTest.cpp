@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <thread>
@@ -43,6 +44,9 @@ TEST(FirmwareUploadFloodTest, EndlessOutputEndsTheUploadWithBoundedReplies)
         std::atomic<bool> stop{false};
         std::thread flood([&] {
             const std::string chunk(4096, '#');
+            // Non-blocking: once the upload stops reading, a full line must not keep
+            // this writer (and the join below) waiting for ever.
+            ::fcntl(pty.MasterFd(), F_SETFL, ::fcntl(pty.MasterFd(), F_GETFL) | O_NONBLOCK);
             while (!stop) {
                 pollfd pfd{pty.MasterFd(), POLLOUT, 0};
                 if (::poll(&pfd, 1, 10) == 1 && (pfd.revents & POLLOUT))

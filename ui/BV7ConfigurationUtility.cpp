@@ -1,6 +1,7 @@
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "serial/SerialComm.h"
+#include "ui/ContentSize.h"
 
 #include <wx/busyinfo.h>
 #include <wx/button.h>
@@ -48,6 +49,9 @@ wxFont WarningFont()
 
 // Every label, field, choice, button and check box of a box or page row.
 constexpr int kRowItemFlags = wxALIGN_CENTER_VERTICAL | wxALL;
+
+constexpr unsigned long kPinMaxLength = 6;
+const char* const kWidestPort = "65535";
 
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* row, const wxString& text)
 {
@@ -205,7 +209,7 @@ void BV7ConfigurationUtility::CreateControls()
     AddLabel(m_gprsPanel, gprsRow, _("PIN:"));
     m_pinText = new wxTextCtrl(m_gprsPanel, ID_TEXT_PIN, BV7_DEFAULT_PIN, wxDefaultPosition, wxSize(50, -1),
                                wxTE_CENTRE | wxTE_PASSWORD);
-    m_pinText->SetMaxLength(6);
+    m_pinText->SetMaxLength(kPinMaxLength);
     m_pinText->SetToolTip(_("PIN should be disabled on phone before insertion into device"));
     gprsRow->Add(m_pinText, 0, kRowItemFlags, 5);
     AddLabel(m_gprsPanel, gprsRow, _("*APN:"));
@@ -305,6 +309,14 @@ void BV7ConfigurationUtility::CreateControls()
     m_readButton->Enable(false);
     m_writeButton->Enable(false);
     m_defaultsButton->Enable(false);
+
+    // The sizes above were chosen for narrower fonts and English texts: each control
+    // grows where it needs more to show its content, with room for a whole PIN, any
+    // port number and the Configure button's later labels.
+    GrowTo(m_pinText, TextFieldSize(m_pinText, wxString('0', kPinMaxLength)));
+    GrowTo(m_serverPortText, TextFieldSize(m_serverPortText, kWidestPort));
+    GrowToLabels(m_configureButton, {_("Disconnect"), _("Configure terminal")});
+    GrowToContent(this);
 }
 
 void BV7ConfigurationUtility::OnSkipEvent(wxCommandEvent& event)

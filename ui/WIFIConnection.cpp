@@ -1,5 +1,6 @@
 #include "ui/WIFIConnection.h"
 
+#include "ui/ContentSize.h"
 #include "ui/WifiEntryCheck.h"
 #include "ui/WifiNetwork.h"
 
@@ -10,6 +11,9 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(WIFIConnection, wxDialog);
 
@@ -25,15 +29,15 @@ constexpr int kLabelWidth = 70;
 constexpr int kFieldWidth = 200;
 constexpr int kBorder = 5;
 
-// One row of the form: a label and its control, neither stretched.
-wxBoxSizer* AddRow(wxWindow* parent, wxSizer* column, int rowFlags, const wxString& label, wxWindow* control)
+// One row of the form: a label and its control, neither stretched. Returns the label.
+wxStaticText* AddRow(wxWindow* parent, wxSizer* column, int rowFlags, const wxString& label, wxWindow* control)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     column->Add(row, 0, rowFlags, kBorder);
     auto* text = new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxSize(kLabelWidth, -1), 0);
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     row->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-    return row;
+    return text;
 }
 
 } // namespace
@@ -67,7 +71,8 @@ void WIFIConnection::CreateControls()
 
     m_ssidText = new wxTextCtrl(this, ID_SSID_TEXT, wxEmptyString, wxDefaultPosition, wxSize(kFieldWidth, -1), 0);
     m_ssidText->SetMaxLength(kMaxSsidLength);
-    AddRow(this, column, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, _("SSID:"), m_ssidText);
+    std::vector<wxStaticText*> labels;
+    labels.push_back(AddRow(this, column, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, _("SSID:"), m_ssidText));
 
     // The item texts are stored and sent as they are, so they are not translated.
     wxArrayString types;
@@ -75,18 +80,18 @@ void WIFIConnection::CreateControls()
     types.Add(kWifiTypeWep);
     m_typeChoice = new wxChoice(this, ID_TYPE_CHOICE, wxDefaultPosition, wxDefaultSize, types, 0);
     m_typeChoice->SetSelection(0);
-    AddRow(this, column, wxEXPAND | wxLEFT | wxRIGHT, _("Type:"), m_typeChoice);
+    labels.push_back(AddRow(this, column, wxEXPAND | wxLEFT | wxRIGHT, _("Type:"), m_typeChoice));
 
     m_passText = new wxTextCtrl(this, ID_PASS_TEXT, wxEmptyString, wxDefaultPosition, wxSize(kFieldWidth, -1),
                                 wxTE_PASSWORD);
-    AddRow(this, column, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, _("Pass:"), m_passText);
+    labels.push_back(AddRow(this, column, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, _("Pass:"), m_passText));
 
     wxArrayString keys;
     for (const char* key : {"1", "2", "3", "4"})
         keys.Add(key);
     m_keyChoice = new wxChoice(this, ID_KEY_CHOICE, wxDefaultPosition, wxDefaultSize, keys, 0);
     m_keyChoice->SetSelection(0);
-    AddRow(this, column, wxEXPAND | wxLEFT | wxRIGHT, _("Key:"), m_keyChoice);
+    labels.push_back(AddRow(this, column, wxEXPAND | wxLEFT | wxRIGHT, _("Key:"), m_keyChoice));
 
     auto* line = new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
     column->Add(line, 0, wxEXPAND | wxALL, kBorder);
@@ -98,6 +103,15 @@ void WIFIConnection::CreateControls()
     buttons->Realize();
 
     m_keyChoice->Enable(false);
+
+    // Every control at least as large as its content needs; the labels keep one
+    // width, the widest any of them needs, so that the fields stay in a column.
+    GrowToContent(this);
+    int labelWidth = 0;
+    for (wxStaticText* label : labels)
+        labelWidth = std::max(labelWidth, label->GetMinSize().x);
+    for (wxStaticText* label : labels)
+        label->SetMinSize(wxSize(labelWidth, label->GetMinSize().y));
 }
 
 void WIFIConnection::OnTypeSelected(wxCommandEvent&)

@@ -92,7 +92,7 @@ start() {
     ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} NO_AT_BRIDGE=1 "$@" bv7config &
   local pid=$!
   if ! "$closer" "$pid" "$title" 20000; then
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
     fail "no window titled '$title' (environment: $*)"
   fi
   wait "$pid" || fail "exit status $? (environment: $*)"

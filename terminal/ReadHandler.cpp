@@ -1,6 +1,7 @@
 // Read: the VIEW exchange, and showing a reply the rule set of the terminal's version
-// accepts. Also the end of the connection when the terminal does not answer, which
-// Read, Write and Defaults share.
+// accepts. Also what Read, Write and Defaults share: running one console exchange
+// and showing its outcome, and the end of the connection when the terminal does
+// not answer.
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "serial/SerialComm.h"
@@ -48,20 +49,10 @@ void BV7ConfigurationUtility::OnRead(wxCommandEvent& event)
 {
     DisableParameterEditing();
     ClearWifiNetworks();
-    ExchangeResult reply;
-    {
-        wxBusyCursor busy;
-        reply = ExchangeCommand(*m_serial, ConsoleProtocol::kViewCommand);
-    }
-    if (reply.outcome == ExchangeResult::Outcome::NotSent) {
-        EndConnection();
+    const std::optional<wxString> reply = RunConsoleCommand(ExchangeView);
+    if (!reply)
         return;
-    }
-    if (reply.outcome == ExchangeResult::Outcome::NoAnswer) {
-        EndConnectionAfterTimeout();
-        return;
-    }
-    ApplyViewReply(reply.text);
+    ApplyViewReply(*reply);
     // Started by its button, a read leaves the commands ready for the next step.
     if (event.GetId() == ID_BUTTON_READ && m_serial->IsConnected())
         EnableTerminalCommands();
@@ -71,7 +62,6 @@ void BV7ConfigurationUtility::ApplyViewReply(const wxString& replyText)
 {
     const ViewReply reply = ParseViewReply(replyText);
     m_isModuleTerminal = reply.isModuleTerminal;
-    AppendToLog(MaskSecrets(replyText));
     m_isWifiTerminal = reply.isWifiTerminal;
     m_hasRoaming = reply.hasRoaming;
     if (reply.version)
@@ -132,6 +122,32 @@ void BV7ConfigurationUtility::ApplyViewReply(const wxString& replyText)
     EnableParameterEditing();
     if (verdict.page != kNoPage)
         m_notebook->SetSelection(verdict.page);
+}
+
+std::optional<wxString> BV7ConfigurationUtility::RunConsoleCommand(ExchangeResult (*exchange)(SerialComm&))
+{
+    ExchangeResult result;
+    {
+        wxBusyCursor busy;
+        result = exchange(*m_serial);
+    }
+    switch (result.outcome) {
+    case ExchangeResult::Outcome::Answered:
+        AppendToLog(MaskSecrets(result.text));
+        return result.text;
+    case ExchangeResult::Outcome::Refused:
+        // The terminal is still at its console: the technician may try again.
+        AppendToLog(MaskSecrets(result.text));
+        wxMessageBox(result.refusal, _("Error"), wxOK | wxICON_ERROR, this);
+        return std::nullopt;
+    case ExchangeResult::Outcome::NoAnswer:
+        EndConnectionAfterTimeout();
+        return std::nullopt;
+    case ExchangeResult::Outcome::NotSent:
+        break;
+    }
+    EndConnection(); // the link has said why
+    return std::nullopt;
 }
 
 void BV7ConfigurationUtility::EndConnectionAfterTimeout()

@@ -70,58 +70,58 @@ void BV7ConfigurationUtility::ApplyViewReply(const wxString& replyText)
         AppendWifiNetwork(network);
 
     const ReplyVerdict verdict = JudgeReply(reply, m_terminalVersion);
-    if (verdict.kind == ReplyVerdictKind::TooOld) {
-        wxMessageBox(_("The application is too old for this device!\nPlease update application."), _("Error"),
-                     wxOK | wxICON_ERROR, this);
-        return;
-    }
-    if (verdict.setsPanels) {
-        m_gprsPanel->Enable(verdict.gprsPanel);
-        m_wifiPanel->Enable(verdict.wifiPanel);
-        m_modulePanel->Enable(verdict.modulePanel);
+    if (verdict.panels) {
+        m_gprsPanel->Enable(verdict.panels->gprs);
+        m_wifiPanel->Enable(verdict.panels->wifi);
+        m_modulePanel->Enable(verdict.panels->module);
     }
     if (verdict.pageBeforeCheck != kNoPage)
         m_notebook->SetSelection(verdict.pageBeforeCheck);
-    if (verdict.kind == ReplyVerdictKind::TooMany) {
+    switch (verdict.kind) {
+    case ReplyVerdictKind::Accept:
+        break;
+    case ReplyVerdictKind::TooOld:
+        wxMessageBox(_("The application is too old for this device!\nPlease update application."), _("Error"),
+                     wxOK | wxICON_ERROR, this);
+        return;
+    case ReplyVerdictKind::TooMany:
         wxMessageBox(wxString::Format(_("Too many parameters for version %s."), m_terminalVersion), _("Error"),
                      wxOK | wxICON_ERROR, this);
         return;
-    }
-    if (verdict.kind == ReplyVerdictKind::WifiCount) {
-        wxMessageBox(wxString::Format("Bad parametercount(%llu/%d) for wifi", verdict.expectedCount,
-                                      verdict.parameterCount));
+    case ReplyVerdictKind::WifiCount:
+        wxMessageBox(wxString::Format("Bad parametercount(%llu/%d) for wifi", verdict.mismatch.expected,
+                                      verdict.mismatch.counted));
         return;
     }
 
     const ParameterValues& v = reply.values;
-    if (verdict.fillGprs) {
+    const ShownValues& shown = verdict.shown;
+    if (shown.gprsTextLimit) {
         SetLimitedText(m_pinText, v.pin, kPinLimit);
-        SetLimitedText(m_apnText, v.apn, verdict.textLimit);
-        SetLimitedText(m_usernameText, v.username, verdict.textLimit);
-        SetLimitedText(m_passwordText, v.password, verdict.textLimit);
+        SetLimitedText(m_apnText, v.apn, *shown.gprsTextLimit);
+        SetLimitedText(m_usernameText, v.username, *shown.gprsTextLimit);
+        SetLimitedText(m_passwordText, v.password, *shown.gprsTextLimit);
     }
-    if (verdict.fillServer) {
-        m_serverAddressText->ChangeValue(v.server);
-        m_serverPortText->ChangeValue(v.port);
+    m_serverAddressText->ChangeValue(v.server);
+    m_serverPortText->ChangeValue(v.port);
+    if (shown.choices) {
+        m_canSpeedChoice->SetSelection(shown.choices->canSpeed);
+        m_downloadTypeChoice->SetSelection(shown.choices->downloadType);
+        m_uartBaudChoice->SetSelection(shown.choices->uartBaud);
+        m_canSpeedChoice->Enable(shown.choices->canSpeedEnabled);
     }
-    if (verdict.applyChoices) {
-        m_canSpeedChoice->SetSelection(verdict.canSpeed);
-        m_downloadTypeChoice->SetSelection(verdict.downloadType);
-        m_uartBaudChoice->SetSelection(verdict.uartBaud);
-        m_canSpeedChoice->Enable(verdict.canSpeedEnabled);
+    if (shown.roaming) {
+        m_roamingCheck->Enable(shown.roaming->enabled);
+        if (shown.roaming->enabled)
+            m_roamingCheck->SetValue(shown.roaming->ticked);
     }
-    if (verdict.applyRoaming) {
-        m_roamingCheck->Enable(m_hasRoaming);
-        if (m_hasRoaming)
-            m_roamingCheck->SetValue(verdict.roamingTicked);
-    }
-    if (verdict.applyUseOpen)
-        m_useOpenWifiCheck->SetValue(verdict.useOpenTicked);
-    if (verdict.enableWifiPanel)
+    if (shown.useOpenTicked)
+        m_useOpenWifiCheck->SetValue(*shown.useOpenTicked);
+    if (shown.enableWifiPanel)
         m_wifiPanel->Enable(true);
     EnableParameterEditing();
-    if (verdict.page != kNoPage)
-        m_notebook->SetSelection(verdict.page);
+    if (shown.page != kNoPage)
+        m_notebook->SetSelection(shown.page);
 }
 
 std::optional<wxString> BV7ConfigurationUtility::RunConsoleCommand(ExchangeResult (*exchange)(SerialComm&))

@@ -9,10 +9,12 @@
 #include <wx/dialog.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FirmwareImage;
 class SerialComm;
+struct ExchangeResult;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -62,7 +64,7 @@ class BV7ConfigurationUtility : public wxDialog
 public:
     static constexpr long kStyle = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX |
                                    wxMAXIMIZE_BOX | wxMINIMIZE_BOX | wxTAB_TRAVERSAL;
-    static const char* const kVersionText; // "v1.0.870"
+    static const char* const kVersionText; // "v" and the project version, such as "v1.0.870"
 
     BV7ConfigurationUtility();
     BV7ConfigurationUtility(wxWindow* parent, wxWindowID id, const wxString& caption,
@@ -97,7 +99,7 @@ public:
     void OnWifiItemActivated(wxListEvent& event);
     void OnWifiListKeyDown(wxKeyEvent& event);
 
-    // Port discovery (serial/PortDiscovery.cpp) and the settings file (app/SaveSettings.cpp).
+    // Port discovery (serial/PortDiscoveryHandlers.cpp) and the settings file (app/SaveSettingsHandlers.cpp).
     bool IsPortAvailable(const wxString& name);
     wxArrayString DiscoverPorts();
     void SaveSettings();
@@ -179,6 +181,10 @@ private:
     void ShowRow(long row);
 
     // Terminal protocol helpers (terminal/).
+    // Runs one console exchange (ExchangeView, ExchangeDefault, ExchangeSave) and
+    // shows its outcome: the answer goes to the log, secrets masked, and is returned;
+    // a refusal is shown and keeps the connection; no answer ends the connection.
+    std::optional<wxString> RunConsoleCommand(ExchangeResult (*exchange)(SerialComm&));
     void EndConnectionAfterTimeout();
     // The connection ends without a message of its own (the link has reported why).
     void EndConnection();

@@ -3,19 +3,16 @@
 // touched; then the boot loader is caught after a restart, erases the firmware memory
 // ("HEXDWL") and takes the image record by record (FirmwareUpload).
 #include "bootloader/BootloaderProtocol.h"
-#include "bootloader/BootloaderSession.h"
+#include "bootloader/BootloaderSessionHandlers.h"
 #include "bootloader/FirmwareImage.h"
 #include "bootloader/FirmwareUpload.h"
 #include "serial/Clock.h"
 #include "serial/SerialComm.h"
 #include "ui/BV7ConfigurationUtility.h"
 
-#include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
-#include <wx/textctrl.h>
 
 namespace {
 
@@ -135,7 +132,8 @@ BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(
 
 void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
 {
-    BootloaderSession session(*this, BootloaderSession::Procedure::Update);
+    MainWindowForBootloader window(*this);
+    BootloaderSession session(window, BootloaderSession::Procedure::Update);
     if (!session.OpenPort())
         return;
     FirmwareImage image;
@@ -149,23 +147,21 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
         session.EndKeepingFocus(); // the refusal has been shown; nothing was sent
         return;
     }
-    m_portChoice->Enable(false);
-    m_configureButton->Enable(false);
-    DisableParameterEditing();
+    window.DisableConfiguration();
     session.ShowProgress();
     wxProgressDialog& progress = session.Progress();
 
     switch (session.Detect()) {
-    case BootloaderSession::DetectionResult::Over:
+    case BootloaderEntry::Outcome::Cancelled:
         return;
-    case BootloaderSession::DetectionResult::PromptReached:
+    case BootloaderEntry::Outcome::PromptReached:
         progress.Update(Bootloader::kPositionPromptReached, _("Please wait.\nStarting update ..."));
         if (session.RunCommand(Bootloader::kFirmwareDownloadCommand, Bootloader::kWaitingData) !=
-            BootloaderSession::CommandResult::Completed)
+            BootloaderCommandRun::Outcome::Completed)
             return;
         progress.Update(Bootloader::kPositionCommandDone, _("Please wait.\nSending file ..."));
         break;
-    case BootloaderSession::DetectionResult::WaitingForData:
+    case BootloaderEntry::Outcome::WaitingForData:
         break; // an earlier update left the boot loader waiting: upload at once
     }
 
@@ -173,7 +169,7 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
     progress.Update(Bootloader::kPositionUploadStart, _("Please wait.\nUploading firmware ..."));
     progress.SetTitle(wxString::Format(kUploadTitleFormat, TerminalModelWords(m_isModuleTerminal, m_isWifiTerminal)));
 
-    FirmwareUpload upload(*m_serial, image.Records());
+    FirmwareUpload upload(session.Link(), image.Records());
     UploadView view(progress, session);
     FirmwareUpload::Callbacks callbacks;
     callbacks.progress = [&view](int position) { return view.Progress(position); };

@@ -7,7 +7,6 @@
 #include "bootloader/FirmwareImage.h"
 #include "bootloader/FirmwareUpload.h"
 #include "serial/Clock.h"
-#include "serial/SerialComm.h"
 #include "ui/BV7ConfigurationUtility.h"
 
 #include <wx/filedlg.h>
@@ -22,9 +21,11 @@ constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 
 // How the upload shows itself. Appending each acknowledgement to the log costs more
 // than the record takes on the line, and each dialog update lets the toolkit run for
-// a while: so the log gets the same text in the same order, but in batches, and the dialog is
-// updated at every new position and otherwise at least this often, which is also
-// how soon Cancel is noticed.
+// a while: so the log gets the same text in the same order, but in batches (a reply
+// other than "O" goes at once, after the batch before it), and the dialog is updated
+// at every new position and otherwise at least this often, which is also how soon
+// Cancel is noticed. The acknowledgements do not count against the procedure's share
+// of the log, which is for output nobody expects.
 constexpr std::uint32_t kUploadDialogRefreshMs = 250;
 constexpr std::uint32_t kUploadLogFlushMs = 1000;
 

@@ -3,19 +3,15 @@
 // touched; then the boot loader is caught after a restart, erases the firmware memory
 // ("HEXDWL") and takes the image record by record (FirmwareUpload).
 #include "bootloader/BootloaderProtocol.h"
-#include "bootloader/BootloaderSession.h"
+#include "bootloader/BootloaderSessionHandlers.h"
 #include "bootloader/FirmwareImage.h"
 #include "bootloader/FirmwareUpload.h"
 #include "serial/Clock.h"
-#include "serial/SerialComm.h"
 #include "ui/BV7ConfigurationUtility.h"
 
-#include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
-#include <wx/textctrl.h>
 
 namespace {
 
@@ -24,11 +20,12 @@ constexpr const char* kFirmwareFileFilter = "*.mhx";
 constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 
 // How the upload shows itself. Appending each acknowledgement to the log costs more
-// than the record takes on the line once the log's line grows (the toolkit lays the
-// whole line out again), and each dialog update lets the toolkit run for a while: so
-// the log gets the same text in the same order, but in batches, and the dialog is
-// updated at every new position and otherwise at least this often, which is also
-// how soon Cancel is noticed.
+// than the record takes on the line, and each dialog update lets the toolkit run for
+// a while: so the log gets the same text in the same order, but in batches (a reply
+// other than "O" goes at once, after the batch before it), and the dialog is updated
+// at every new position and otherwise at least this often, which is also how soon
+// Cancel is noticed. The acknowledgements do not count against the procedure's share
+// of the log, which is for output nobody expects.
 constexpr std::uint32_t kUploadDialogRefreshMs = 250;
 constexpr std::uint32_t kUploadLogFlushMs = 1000;
 
@@ -51,6 +48,11 @@ public:
 
     void Log(const wxString& reply)
     {
+        if (!FirmwareUpload::Acknowledges(reply)) {
+            Flush();
+            m_log.AppendToLog(reply);
+            return;
+        }
         m_pending += reply;
         if (Clock::Exceeded(m_lastFlush, kUploadLogFlushMs))
             Flush();
@@ -58,7 +60,7 @@ public:
 
     void Flush()
     {
-        m_log.AppendToLog(m_pending);
+        m_log.AppendAcknowledgements(m_pending);
         m_pending.clear();
         m_lastFlush = Clock::GetTickCount();
     }
@@ -87,7 +89,7 @@ BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(
             return ImageChoice::Cancelled;
         path = dialog.GetPath();
         m_firmwareFileName = path;
-        m_logText->AppendText(wxString::Format(_("Opening file: %s"), path));
+        AppendToLog(wxString::Format(_("Opening file: %s"), path));
         readOk = ReadWholeFile(path, bytes, readError);
     }
 
@@ -107,13 +109,15 @@ BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(
             detail = _("Nothing has been sent to the terminal.");
             break;
         case FirmwareImage::Problem::NoLeadingS:
+        case FirmwareImage::Problem::NoTypeDigit:
+        case FirmwareImage::Problem::NotHex:
+        case FirmwareImage::Problem::OddDigits:
+        case FirmwareImage::Problem::NoByteCount:
+        case FirmwareImage::Problem::CountTooLarge:
+        case FirmwareImage::Problem::CountTooSmall:
+        case FirmwareImage::Problem::BadChecksum:
             message = _("Invalid format!");
-            detail = wxString::Format(_("Line %u does not begin with \"S\"."), check.line);
-            break;
-        case FirmwareImage::Problem::NotSendable:
-            message = _("Invalid format!");
-            detail = wxString::Format(_("Line %u holds characters that cannot be sent to the terminal."),
-                                      check.line);
+            detail = check.RecordFault();
             break;
         case FirmwareImage::Problem::NoRecords:
             message = wxString::Format(_("The firmware file %s holds no records."), path);
@@ -129,7 +133,8 @@ BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(
 
 void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
 {
-    BootloaderSession session(*this, BootloaderSession::Procedure::Update);
+    MainWindowForBootloader window(*this);
+    BootloaderSession session(window, BootloaderSession::Procedure::Update);
     if (!session.OpenPort())
         return;
     FirmwareImage image;
@@ -143,23 +148,21 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
         session.EndKeepingFocus(); // the refusal has been shown; nothing was sent
         return;
     }
-    m_portChoice->Enable(false);
-    m_configureButton->Enable(false);
-    DisableParameterEditing();
+    window.DisableConfiguration();
     session.ShowProgress();
     wxProgressDialog& progress = session.Progress();
 
     switch (session.Detect()) {
-    case BootloaderSession::DetectionResult::Over:
+    case BootloaderEntry::Outcome::Cancelled:
         return;
-    case BootloaderSession::DetectionResult::PromptReached:
+    case BootloaderEntry::Outcome::PromptReached:
         progress.Update(Bootloader::kPositionPromptReached, _("Please wait.\nStarting update ..."));
         if (session.RunCommand(Bootloader::kFirmwareDownloadCommand, Bootloader::kWaitingData) !=
-            BootloaderSession::CommandResult::Completed)
+            BootloaderCommandRun::Outcome::Completed)
             return;
         progress.Update(Bootloader::kPositionCommandDone, _("Please wait.\nSending file ..."));
         break;
-    case BootloaderSession::DetectionResult::WaitingForData:
+    case BootloaderEntry::Outcome::WaitingForData:
         break; // an earlier update left the boot loader waiting: upload at once
     }
 
@@ -167,7 +170,7 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
     progress.Update(Bootloader::kPositionUploadStart, _("Please wait.\nUploading firmware ..."));
     progress.SetTitle(wxString::Format(kUploadTitleFormat, TerminalModelWords(m_isModuleTerminal, m_isWifiTerminal)));
 
-    FirmwareUpload upload(*m_serial, image.Records());
+    FirmwareUpload upload(session.Link(), image.Records());
     UploadView view(progress, session);
     FirmwareUpload::Callbacks callbacks;
     callbacks.progress = [&view](int position) { return view.Progress(position); };

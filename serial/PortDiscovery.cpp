@@ -2,7 +2,7 @@
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "serial/PortNames.h"
-#include "serial/SerialPort.h"
+#include "serial/PortScan.h"
 
 #include <wx/busyinfo.h>
 #include <wx/choice.h>
@@ -16,13 +16,10 @@ bool BV7ConfigurationUtility::IsPortAvailable(const wxString& name)
     const std::string device = PortNames::DevicePathFor(name.ToStdString());
     if (device.empty())
         return false;
-    SerialPort port;
-    if (!port.Open(device, LineSettings{}))
-        return false; // missing, held by another program (its lock taken), or refused
+    // Missing, held by another program (its lock taken), or refused: left out.
+    if (PortScan::Probe(device) != PortScan::Availability::Available)
+        return false;
     wxLogStatus("OK");
-    port.RaiseModemLines(SerialPort::kRts);
-    port.RaiseModemLines(SerialPort::kDtr);
-    port.Close();
     return true;
 }
 

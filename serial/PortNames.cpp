@@ -30,6 +30,8 @@ int NumberOf(const std::string& name)
 
 std::string DevicePathFor(const std::string& name)
 {
+    if (!name.empty() && name[0] == '/')
+        return name;
     const int number = NumberOf(name);
     if (number == 0)
         return {};

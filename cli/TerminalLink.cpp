@@ -1,0 +1,192 @@
+#include "cli/TerminalLink.h"
+
+#include "bootloader/BootloaderCommand.h"
+#include "bootloader/BootloaderDetection.h"
+#include "bootloader/BootloaderProtocol.h"
+#include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
+#include "cli/Output.h"
+#include "serial/Clock.h"
+#include "serial/PortNames.h"
+#include "terminal/ConsoleProtocol.h"
+#include "terminal/TerminalDetector.h"
+
+#include <wx/intl.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Output::Message;
+
+TerminalLink::TerminalLink(const CliOptions& options) : m_options(options)
+{
+    m_serial.SetErrorReporter([](const wxString& message, const wxString&) { Message(message); });
+}
+
+TerminalLink::~TerminalLink()
+{
+    m_serial.Disconnect();
+}
+
+int TerminalLink::Open()
+{
+    const std::string device = PortNames::DevicePathFor(m_options.port.ToStdString());
+    if (device.empty()) {
+        Message(wxString::Format(_("\"%s\" is no port name (com1 to com63) and no device path."), m_options.port));
+        return ExitStatus::kBadUsage;
+    }
+    m_serial.SetPortName(m_options.port);
+    if (m_serial.Connect())
+        return ExitStatus::kDone;
+    // Connect has said that the port cannot be opened; say why where it is plain.
+    struct stat info{};
+    if (::stat(device.c_str(), &info) != 0 && errno == ENOENT)
+        Message(wxString::Format(_("The device %s does not exist."), wxString(device.c_str(), wxConvLibc)));
+    else if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES)
+        Message(_("You may not use this port: add your user to the dialout group\n"
+                  "  sudo usermod -aG dialout \"$USER\"    (then log out and in again)"));
+    return ExitStatus::kPortFailed;
+}
+
+void TerminalLink::AskForRestart()
+{
+    Message(_("Restart the terminal now (switch it off and on); Ctrl-C stops waiting."));
+    m_waitStart = std::chrono::steady_clock::now();
+}
+
+bool TerminalLink::Cancelled() const
+{
+    if (Interrupt::Requested())
+        return true;
+    return m_options.waitSeconds &&
+           std::chrono::steady_clock::now() - m_waitStart > std::chrono::seconds(*m_options.waitSeconds);
+}
+
+int TerminalLink::CancelStatus() const
+{
+    if (Interrupt::Requested()) {
+        Message(_("Interrupted."));
+        return ExitStatus::kInterrupted;
+    }
+    Message(wxString::Format(_("The terminal did not restart within %u seconds."), *m_options.waitSeconds));
+    return ExitStatus::kTerminalFailed;
+}
+
+int TerminalLink::ReachConsole()
+{
+    if (int status = Open())
+        return status;
+    AskForRestart();
+    TerminalDetector detector(Clock::GetTickCount());
+    m_serial.WaitForData(ConsoleProtocol::kPollIntervalMs);
+    for (;;) {
+        if (Cancelled())
+            return CancelStatus();
+        const TerminalDetector::Step step = detector.Feed(m_serial.ReadAvailable(), Clock::GetTickCount());
+        if (step.action == TerminalDetector::Action::SendSpace && !m_serial.DeviceLost())
+            m_serial.Send(ConsoleProtocol::kSpaceAnswer);
+        else if (step.action == TerminalDetector::Action::PromptReached)
+            break;
+        m_serial.WaitForData(ConsoleProtocol::kPollIntervalMs);
+    }
+    if (const std::optional<wxString> error = detector.ErrorText())
+        Message(*error);
+    return ExitStatus::kDone;
+}
+
+int TerminalLink::ReachBootloader(bool& waitingForData)
+{
+    if (int status = Open())
+        return status;
+    AskForRestart();
+    waitingForData = false;
+    BootloaderDetection detection;
+    detection.Start(Clock::GetTickCount());
+    m_serial.WaitForData(Bootloader::kDetectionPollMs);
+    for (;;) {
+        if (Cancelled())
+            return CancelStatus();
+        const wxString piece = m_serial.ReadAvailable();
+        if (!piece.empty()) {
+            switch (detection.Feed(piece, Clock::GetTickCount())) {
+            case BootloaderDetection::Event::BannerFound:
+                m_serial.Send(Bootloader::kEnter);
+                Message(_("Device found"));
+                break;
+            case BootloaderDetection::Event::WaitingForData:
+                Message(_("Device found"));
+                waitingForData = true;
+                return ExitStatus::kDone;
+            case BootloaderDetection::Event::PromptReached:
+                return ExitStatus::kDone;
+            case BootloaderDetection::Event::None:
+                break;
+            }
+        }
+        m_serial.WaitForData(Bootloader::kDetectionPollMs);
+    }
+}
+
+int TerminalLink::RunBootloaderCommand(const wxString& word, const wxString& completion)
+{
+    BootloaderCommand command(word, completion);
+    if (!m_serial.Send(word))
+        return ExitStatus::kTerminalFailed; // the link has said why
+    command.TakeFirstPiece(m_serial.ReadAvailable());
+    Message(_("Please wait.\nErasing memory ..."));
+    command.Begin(Clock::GetTickCount());
+    m_serial.WaitForData(Bootloader::kCommandPollMs);
+    command.Append(m_serial.ReadAvailable());
+    for (;;) {
+        if (Interrupt::Requested()) {
+            Message(_("Interrupted."));
+            return ExitStatus::kInterrupted;
+        }
+        if (command.IsComplete())
+            return ExitStatus::kDone;
+        if (command.TimedOut(Clock::GetTickCount())) {
+            Message(_("Timeout programming firmware."));
+            return ExitStatus::kTerminalFailed;
+        }
+        m_serial.WaitForData(Bootloader::kCommandPollMs);
+        command.Append(m_serial.ReadAvailable());
+    }
+}
+
+int TerminalLink::AnswerStatus(ExchangeResult::Outcome outcome)
+{
+    if (Interrupt::Requested()) {
+        Message(_("Interrupted."));
+        return ExitStatus::kInterrupted;
+    }
+    switch (outcome) {
+    case ExchangeResult::Outcome::Answered:
+        return ExitStatus::kDone;
+    case ExchangeResult::Outcome::NoAnswer:
+        Message(_("Timeout waiting for the answer!"));
+        return ExitStatus::kTerminalFailed;
+    case ExchangeResult::Outcome::NotSent: // the link has said why
+        return ExitStatus::kTerminalFailed;
+    }
+    return ExitStatus::kTerminalFailed;
+}
+
+int TerminalLink::WriteParameters(const std::vector<ParameterLine>& lines)
+{
+    for (const ParameterLine& line : lines) {
+        if (Interrupt::Requested()) {
+            Message(_("Interrupted: nothing has been saved."));
+            return ExitStatus::kInterrupted;
+        }
+        if (m_serial.WriteParameter(line.name, line.value) != SerialComm::ParameterResult::Accepted) {
+            Message(_("Error setting parameter"));
+            Message(wxString::Format(_("The terminal did not take %s; nothing has been saved."), line.name));
+            return ExitStatus::kTerminalFailed;
+        }
+    }
+    if (int status = AnswerStatus(ExchangeCommand(m_serial, ConsoleProtocol::kSaveCommand).outcome))
+        return status;
+    Message(_("Parameters saved successfully!"));
+    return ExitStatus::kDone;
+}

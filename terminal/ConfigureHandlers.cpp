@@ -3,10 +3,8 @@
 // with one space, waits for the console prompt and then reads every parameter.
 #include "ui/BV7ConfigurationUtility.h"
 
-#include "serial/Clock.h"
 #include "serial/SerialComm.h"
-#include "terminal/ConsoleProtocol.h"
-#include "terminal/TerminalDetector.h"
+#include "terminal/ConsoleDetection.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -15,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 constexpr int kDetectionProgressMax = 5;
@@ -45,45 +44,26 @@ void BV7ConfigurationUtility::OnConfigure(wxCommandEvent&)
     auto progress = std::make_unique<wxProgressDialog>(
         _("Detecting device"), _("Please restart the device in order to be detected ..."), kDetectionProgressMax,
         this, wxPD_CAN_ABORT);
-    TerminalDetector detector(Clock::GetTickCount());
-    m_serial->WaitForData(ConsoleProtocol::kPollIntervalMs);
-    bool going = progress->Update(0);
-    bool toldDeviceLost = false;
-    while (going) {
-        const TerminalDetector::Step step = detector.Feed(m_serial->ReadAvailable(), Clock::GetTickCount());
-        if (step.log == TerminalDetector::LogUpdate::Replace)
-            ReplaceLog(step.logText);
-        else if (step.log == TerminalDetector::LogUpdate::Append)
-            AppendToLog(step.logText);
-        if (step.log != TerminalDetector::LogUpdate::None)
-            m_logText->Update();
-        if (step.moduleTerminal)
-            m_isModuleTerminal = *step.moduleTerminal;
-        // A device that is gone cannot take the space; the dialog says so below.
-        if (step.action == TerminalDetector::Action::SendSpace && !m_serial->DeviceLost())
-            m_serial->Send(ConsoleProtocol::kSpaceAnswer);
-        else if (step.action == TerminalDetector::Action::PromptReached)
-            break;
-        m_serial->WaitForData(ConsoleProtocol::kPollIntervalMs);
-        if (m_serial->DeviceLost() && !toldDeviceLost) {
-            // The port will not come back by itself (a device plugged in again is a new
-            // one): waiting goes on until the technician cancels, as for silence.
-            toldDeviceLost = true;
-            going = progress->Update(
-                detector.State(),
-                _("The connection to the device was lost.\nPress Cancel, check the cable and press Configure again."));
-        } else {
-            going = progress->Update(detector.State());
-        }
-    }
-
-    if (!going) {
+    ConsoleDetection detection(*m_serial);
+    ConsoleDetection::Callbacks callbacks;
+    callbacks.progress = [&progress](int state, const std::optional<wxString>& message) {
+        return progress->Update(state, message.value_or(wxEmptyString));
+    };
+    callbacks.log = [this](TerminalDetector::LogUpdate update, const wxString& text) {
+        if (update == TerminalDetector::LogUpdate::Replace)
+            ReplaceLog(text);
+        else
+            AppendToLog(text);
+        m_logText->Update();
+    };
+    callbacks.moduleTerminal = [this](bool moduleTerminal) { m_isModuleTerminal = moduleTerminal; };
+    if (detection.Run(callbacks) == ConsoleDetection::Outcome::Cancelled) {
         progress.reset();
         SetDisconnectedState();
         return;
     }
 
-    if (const std::optional<wxString> error = detector.ErrorText())
+    if (const std::optional<wxString> error = detection.ErrorText())
         wxMessageBox(*error, _("Error"), wxOK | wxICON_ERROR, this);
     progress.reset();
 

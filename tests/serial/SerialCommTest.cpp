@@ -3,8 +3,7 @@
 #include "serial/Clock.h"
 #include "serial/SerialComm.h"
 
-#include "tests/support/Pty.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PtyLinkTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +15,9 @@
 
 namespace {
 
-class SerialCommTest : public testing::Test
+class SerialCommTest : public PtyLinkTest
 {
 protected:
-    void SetUp() override
-    {
-        LinkPort(2, pty.SlavePath());
-        serial.SetPortName("com2");
-        serial.SetErrorReporter([this](const wxString& message, const wxString& caption) {
-            reported.push_back(caption + ": " + message);
-        });
-        ASSERT_TRUE(serial.Connect());
-    }
     void TearDown() override { Clock::SetRateForTesting(1); }
 
     // Answers the next line the link sends with `reply`, from another thread, the way
@@ -40,11 +30,6 @@ protected:
                 pty.Write(reply);
         });
     }
-
-    ScopedWorkDir dir;
-    Pty pty;
-    SerialComm serial;
-    std::vector<wxString> reported;
 };
 
 } // namespace

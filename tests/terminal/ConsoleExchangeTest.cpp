@@ -4,8 +4,7 @@
 #include "serial/Clock.h"
 #include "serial/SerialComm.h"
 
-#include "tests/support/Pty.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PtyLinkTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +12,10 @@
 
 namespace {
 
-class ConsoleExchangeTest : public testing::Test
+class ConsoleExchangeTest : public PtyLinkTest
 {
 protected:
-    void SetUp() override
-    {
-        LinkPort(3, pty.SlavePath());
-        serial.SetPortName("com3");
-        ASSERT_TRUE(serial.Connect());
-    }
     void TearDown() override { Clock::SetRateForTesting(1); }
-
-    ScopedWorkDir dir;
-    Pty pty;
-    SerialComm serial;
 };
 
 } // namespace

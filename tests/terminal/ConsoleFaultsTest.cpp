@@ -14,6 +14,7 @@
 #include "tests/support/SimWindowTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/terminal/DetectionDriver.h"
+#include "tests/terminal/LineNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +35,6 @@ namespace {
 const wxString kRestartMessage = "Please restart the device in order to be detected ...";
 const wxString kLostMessage =
     "The connection to the device was lost.\nPress Cancel, check the cable and press Configure again.";
-
-// Binary noise, zero bytes included, without a prompt or "SPACE" (the bytes rise),
-// ending in more than one read's worth (1024 bytes) without a zero byte: a zero byte
-// drops the rest of the read it comes in, and the terminal's own text that follows
-// must not share a read with one.
-std::string Noise()
-{
-    std::string bytes;
-    for (int round = 0; round < 7; ++round)
-        for (int b = 0; b < 256; ++b)
-            if (b != '>' && (round < 2 || b != 0))
-                bytes.push_back(static_cast<char>(b));
-    return bytes;
-}
 
 // Bytes 1 to 255 without line ends and prompt: a refusal text the terminal might send.
 std::string RisingBytes()
@@ -176,6 +163,10 @@ protected:
 
 } // namespace
 
+// What the window shows while detection meets a fault: the dialog's messages, the
+// log within its limits, the state afterwards. The loop's own decisions in these
+// cases (and under noise and silence) are tested without a window
+// (ConsoleDetectionTest).
 TEST_F(ConsoleFaultsTest, Detection)
 {
     const struct {
@@ -204,13 +195,6 @@ TEST_F(ConsoleFaultsTest, Detection)
                  sim.Flood(2 * 1024 * 1024);
          },
          {kRestartMessage}, true, " VIEW\r\n", true},
-        {"noise with zero bytes before the start-up text",
-         {"--restart-delay-ms", "400"},
-         [](SimProcess& sim, int look, const wxString&) {
-             if (look == 0)
-                 sim.SendRaw(Noise());
-         },
-         {kRestartMessage}, true, " VIEW\r\n", false},
         {"endless line before the start-up text",
          {"--restart-delay-ms", "3000"},
          [](SimProcess& sim, int look, const wxString&) {
@@ -218,13 +202,6 @@ TEST_F(ConsoleFaultsTest, Detection)
                  sim.SendRaw(std::string(5 * BV7ConfigurationUtility::kLogLineChars, 'x'));
          },
          {kRestartMessage}, true, " VIEW\r\n", false},
-        {"silence",
-         {"--silent"},
-         [](SimProcess&, int look, const wxString&) {
-             if (look == 10)
-                 PressCancel();
-         },
-         {kRestartMessage}, false, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,7 +9,7 @@
 #include "serial/Clock.h"
 #include "serial/PortNames.h"
 #include "terminal/ConsoleProtocol.h"
-#include "terminal/TerminalDetector.h"
+#include "terminal/ConsoleDetection.h"
 
 #include <wx/intl.h>
 
@@ -73,24 +73,29 @@ int TerminalLink::CancelStatus() const
     return ExitStatus::kTerminalFailed;
 }
 
+int TerminalLink::DeviceLostStatus() const
+{
+    Message(_("The connection to the device was lost. Check the cable and run the command again."));
+    return ExitStatus::kTerminalFailed;
+}
+
 int TerminalLink::ReachConsole()
 {
     if (int status = Open())
         return status;
     AskForRestart();
-    TerminalDetector detector(Clock::GetTickCount());
-    m_serial.WaitForData(ConsoleProtocol::kPollIntervalMs);
-    for (;;) {
-        if (Cancelled())
-            return CancelStatus();
-        const TerminalDetector::Step step = detector.Feed(m_serial.ReadAvailable(), Clock::GetTickCount());
-        if (step.action == TerminalDetector::Action::SendSpace && !m_serial.DeviceLost())
-            m_serial.Send(ConsoleProtocol::kSpaceAnswer);
-        else if (step.action == TerminalDetector::Action::PromptReached)
-            break;
-        m_serial.WaitForData(ConsoleProtocol::kPollIntervalMs);
-    }
-    if (const std::optional<wxString> error = detector.ErrorText())
+    ConsoleDetection detection(m_serial);
+    ConsoleDetection::Callbacks callbacks;
+    // The only message is that the device has gone: nothing more can come, so the
+    // wait ends at once (the window waits for the technician's Cancel instead).
+    bool deviceLost = false;
+    callbacks.progress = [this, &deviceLost](int, const std::optional<wxString>& message) {
+        deviceLost = deviceLost || message.has_value();
+        return !deviceLost && !Cancelled();
+    };
+    if (detection.Run(callbacks) == ConsoleDetection::Outcome::Cancelled)
+        return deviceLost ? DeviceLostStatus() : CancelStatus();
+    if (const std::optional<wxString> error = detection.ErrorText())
         Message(*error);
     return ExitStatus::kDone;
 }

@@ -43,6 +43,7 @@ private:
     // Ctrl-C, or the wait for the restart is over.
     bool Cancelled() const;
     int CancelStatus() const;
+    int DeviceLostStatus() const;
     void AskForRestart();
 
     const CliOptions& m_options;

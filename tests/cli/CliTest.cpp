@@ -56,7 +56,9 @@ public:
             argv.push_back(a.data());
         argv.push_back(nullptr);
 
-        std::vector<std::string> environment = {"LANG=C.UTF-8"};
+        std::vector<std::string> environment;
+        if (!env.count("LANG"))
+            environment.push_back("LANG=C.UTF-8");
         for (char** e = environ; *e; ++e)
             if (std::string(*e).rfind("LANG=", 0) != 0 && std::string(*e).rfind("LC_", 0) != 0)
                 environment.push_back(*e);
@@ -311,6 +313,16 @@ TEST_F(CliTest, ExitStatusTellsTheFailureClass)
             EXPECT_FALSE(Contains(sim->Received(), "SAVE")) << sim->Received();
         }
     }
+}
+
+// The messages come through the window's catalog, in German too.
+TEST_F(CliTest, MessagesAreTranslated)
+{
+    EXPECT_EQ(RunCli({"read"}, {{"LANG", "de_DE.UTF-8"}}), 2);
+    EXPECT_TRUE(Contains(CliProcess::Err(), "Der Befehl read braucht --port.")) << CliProcess::Err();
+    EXPECT_EQ(RunCli({"read", "--port", "com7"}, {{"LANG", "de_DE.UTF-8"}}), 3);
+    EXPECT_TRUE(Contains(CliProcess::Err(), "com7")) << CliProcess::Err();
+    EXPECT_FALSE(Contains(CliProcess::Err(), "Can't open")) << CliProcess::Err();
 }
 
 // Ctrl-C during the upload ends it as Cancel does: the boot loader gets the exit line

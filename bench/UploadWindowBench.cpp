@@ -4,7 +4,20 @@
 // starts with its boot loader waiting for an image, so the update goes straight to
 // the upload and the time from the button to the final message is the upload's.
 // Reports the wall time, the line-rate time, their ratio and the program's processor
-// time (everything this process did, the toolkit's drawing included) per turnaround.
+// time (everything this process did, the toolkit's drawing included) per turnaround,
+// from the moment the file is chosen to the final message (the file chooser's
+// own time is the technician's, not the update's).
+//
+//   upload_window_bench [DATA_RECORDS] [--image-kib K] [--turnarounds MS,MS,...] [--unpaced]
+//
+// DATA_RECORDS (default 4096) or --image-kib (K KiB of data) sets the image: 32 data
+// bytes to a record, plus header, count and end record. --turnarounds (default
+// 0,0.45,1.5,16) are the terminal's pauses between a record and its "O" at 115200
+// baud. --unpaced runs the simulator without pacing, once, and reports the program's
+// cost per record near the start, on the way and near the end of the upload: between
+// the progress dialog's positions 5 and 6 (the first hundredth of the records), four
+// hundredths on the way, and between 103 and 104 (the last whole hundredth that is
+// acknowledged).
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "tests/support/PortMask.h"
@@ -19,10 +32,14 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -37,6 +54,13 @@ public:
     bool OnInit() override { return true; }
 };
 
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 // Answers the file dialog with the image and notes the final message box, without
 // showing either.
 class AnswerDialogs : public wxModalDialogHook
@@ -45,6 +69,9 @@ public:
     explicit AnswerDialogs(const wxString& path) : m_path(path) { Register(); }
     ~AnswerDialogs() override { Unregister(); }
     const wxString& Message() const { return m_message; }
+    // When the file was chosen: the update's own time starts there.
+    std::chrono::steady_clock::time_point ChosenWall() const { return m_chosenWall; }
+    double ChosenCpu() const { return m_chosenCpu; }
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -56,6 +83,8 @@ protected:
                 wxTheApp->Yield(true);
                 wxMilliSleep(5);
             }
+            m_chosenWall = std::chrono::steady_clock::now();
+            m_chosenCpu = CpuSeconds();
             return wxID_OK;
         }
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
@@ -67,14 +96,9 @@ protected:
 private:
     wxString m_path;
     wxString m_message;
+    std::chrono::steady_clock::time_point m_chosenWall;
+    double m_chosenCpu = 0;
 };
-
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 void SetTimerSlack(pid_t pid, unsigned long nanoseconds)
 {
@@ -82,6 +106,61 @@ void SetTimerSlack(pid_t pid, unsigned long nanoseconds)
         std::fprintf(file, "%lu", nanoseconds);
         std::fclose(file);
     }
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Notes the wall and processor time at which the progress dialog first shows each
+// position. It runs inside the dialog's updates, which the upload makes at every new
+// position, so each note is taken when that position's record has been acknowledged.
+class PositionClock : public wxTimer
+{
+public:
+    struct Note
+    {
+        double wall;
+        double cpu;
+    };
+    PositionClock() { Start(1); }
+    const std::map<int, Note>& Notes() const { return m_notes; }
+
+    void Notify() override
+    {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* progress = dynamic_cast<wxProgressDialog*>(window)) {
+                const int position = progress->GetValue();
+                if (m_notes.find(position) == m_notes.end())
+                    m_notes[position] = {WallSeconds(), CpuSeconds()};
+            }
+        }
+    }
+
+private:
+    std::map<int, Note> m_notes;
+};
+
+// The record at which the upload first shows position p (p > 5) with n records:
+// the smallest k with (100 x k) / n + 5 >= p.
+std::size_t FirstRecordAt(int p, std::size_t n)
+{
+    return (static_cast<std::size_t>(p - 5) * n + 99) / 100;
+}
+
+void PrintPerRecord(const char* what, const PositionClock& clock, int from, int to, std::size_t records)
+{
+    const auto a = clock.Notes().find(from), b = clock.Notes().find(to);
+    if (a == clock.Notes().end() || b == clock.Notes().end()) {
+        std::printf("| %s | positions %d-%d not seen |\n", what, from, to);
+        return;
+    }
+    const std::size_t first = from == 5 ? 1 : FirstRecordAt(from, records) + 1;
+    const std::size_t last = FirstRecordAt(to, records);
+    const double count = static_cast<double>(last - first + 1);
+    std::printf("| %s | %zu-%zu | %.1f us | %.1f us |\n", what, first, last,
+                1e6 * (b->second.wall - a->second.wall) / count, 1e6 * (b->second.cpu - a->second.cpu) / count);
 }
 
 } // namespace
@@ -92,8 +171,27 @@ int main(int argc, char** argv)
     const unsigned recordBytes = 32;
     const unsigned baud = 115200;
     std::vector<double> turnaroundsMs{0, 0.45, 1.5, 16};
-    if (argc > 1)
-        dataRecords = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
+    bool unpaced = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--image-kib") && i + 1 < argc) {
+            dataRecords = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10) * 1024 / recordBytes);
+        } else if (!std::strcmp(argv[i], "--turnarounds") && i + 1 < argc) {
+            turnaroundsMs.clear();
+            std::istringstream list(argv[++i]);
+            for (std::string item; std::getline(list, item, ',');)
+                turnaroundsMs.push_back(std::strtod(item.c_str(), nullptr));
+        } else if (!std::strcmp(argv[i], "--unpaced")) {
+            unpaced = true;
+        } else if (argv[i][0] != '-') {
+            dataRecords = static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10));
+        } else {
+            std::fprintf(stderr, "usage: upload_window_bench [DATA_RECORDS] [--image-kib K] "
+                                 "[--turnarounds MS,MS,...] [--unpaced]\n");
+            return 2;
+        }
+    }
+    if (unpaced)
+        turnaroundsMs = {0};
 
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) {
@@ -128,15 +226,21 @@ int main(int argc, char** argv)
     // Each record but the last is answered "O"; the last with the end text.
     lineBytes += (records - 1) + std::string("FW written. Starting.\r\n").size();
 
-    std::printf("Update through the main window: %zu records at %u baud\n\n", records, baud);
-    std::printf("| turnaround | wall time | line-rate time | line / wall | processor time | processor share |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    if (unpaced) {
+        std::printf("Update through the main window: %zu records, simulator unpaced\n\n", records);
+    } else {
+        std::printf("Update through the main window: %zu records at %u baud\n\n", records, baud);
+        std::printf("| turnaround | wall time | line-rate time | line / wall | processor time | processor share |\n");
+        std::printf("|---|---|---|---|---|---|\n");
+    }
     int status = 0;
     for (double turnaroundMs : turnaroundsMs) {
         std::ostringstream turnaround;
         turnaround << turnaroundMs;
-        SimProcess sim({"--baud", std::to_string(baud), "--turnaround-ms", turnaround.str(), "--waiting-data",
-                        "--restart-delay-ms", "0"});
+        std::vector<std::string> simArgs{"--waiting-data", "--restart-delay-ms", "0"};
+        if (!unpaced)
+            simArgs.insert(simArgs.end(), {"--baud", std::to_string(baud), "--turnaround-ms", turnaround.str()});
+        SimProcess sim(simArgs);
         SetTimerSlack(sim.Pid(), 1);
         auto* window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
         window->Show();
@@ -144,19 +248,28 @@ int main(int argc, char** argv)
         wxTheApp->Yield(true);
 
         AnswerDialogs answers(path);
-        const double cpuStart = CpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
+        PositionClock positions;
         wxCommandEvent click(wxEVT_BUTTON, ID_BUTTON_UPDATE);
         click.SetEventObject(window->m_updateButton);
         window->m_updateButton->ProcessWindowEvent(click);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = CpuSeconds() - cpuStart;
+        // From the file chosen to the final message: reading and checking the image,
+        // catching the boot loader, the upload and the end wait.
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - answers.ChosenWall()).count();
+        const double cpu = CpuSeconds() - answers.ChosenCpu();
         const double line = lineBytes * 10.0 / baud + records * turnaroundMs / 1000.0;
 
         if (answers.Message() != "Firmware updated!" || sim.ReceivedRecords().size() != records) {
             std::printf("| %g ms | failed: \"%s\", %zu records stored |\n", turnaroundMs,
                         answers.Message().utf8_string().c_str(), sim.ReceivedRecords().size());
             status = 1;
+        } else if (unpaced) {
+            std::printf("wall time %.3f s, processor time %.3f s\n\n", wall, cpu);
+            std::printf("| records | numbers | wall time per record | processor time per record |\n");
+            std::printf("|---|---|---|---|\n");
+            PrintPerRecord("first hundredth", positions, 5, 6, records);
+            for (int p = 25; p < 100; p += 20)
+                PrintPerRecord("a hundredth between", positions, p, p + 1, records);
+            PrintPerRecord("last hundredth", positions, 103, 104, records);
         } else {
             std::printf("| %g ms | %.3f s | %.3f s | %.4f | %.3f s | %.2f%% |\n", turnaroundMs, wall, line,
                         line / wall, cpu, 100.0 * cpu / wall);

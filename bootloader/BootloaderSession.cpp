@@ -63,15 +63,18 @@ void BootloaderSession::AppendToLog(const wxString& text)
     const std::size_t room = Bootloader::kLogLimitPerProcedure - m_logged;
     if (text.length() <= room) {
         m_logged += text.length();
-        m_window.m_logText->AppendText(text);
+        m_window.AppendToLog(text);
     } else {
         m_logCut = true;
         m_logged = Bootloader::kLogLimitPerProcedure;
-        m_window.m_logText->AppendText(text.Left(room) + "\n" +
-                                       _("[The device sends more than the log shows; the rest is left out.]") +
-                                       "\n");
+        m_window.AppendToLog(text.Left(room) + "\n" +
+                             _("[The device sends more than the log shows; the rest is left out.]") + "\n");
     }
-    m_window.m_logText->Refresh();
+}
+
+void BootloaderSession::AppendAcknowledgements(const wxString& text)
+{
+    m_window.AppendToLog(text);
 }
 
 BootloaderSession::DetectionResult BootloaderSession::Detect()

@@ -57,9 +57,13 @@ public:
     void EndWithMessage(const wxString& message, const wxString& caption, long icon);
     bool Ended() const { return m_ended; }
 
-    // Shows the terminal's output in the log, up to a limit per procedure; beyond it
-    // a note says that the rest is left out, once.
+    // Shows the terminal's output in the window's log, up to a limit per procedure;
+    // beyond it a note says that the rest is left out, once.
     void AppendToLog(const wxString& text);
+    // Shows acknowledgements of records in the log. They do not count against the
+    // limit: an upload of any size shows them all (the window's log keeps its own
+    // bound).
+    void AppendAcknowledgements(const wxString& text);
 
 private:
     void SetFinalFocus();

@@ -4,7 +4,6 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,7 +31,79 @@ bool Convert(const wxMBConv& conv, const char* data, std::size_t length, wxStrin
     return true;
 }
 
+// The value of a hexadecimal digit (either case), or -1.
+int HexValue(wxUniChar c)
+{
+    const auto v = c.GetValue();
+    if (v >= '0' && v <= '9')
+        return static_cast<int>(v - '0');
+    if (v >= 'A' && v <= 'F')
+        return static_cast<int>(v - 'A' + 10);
+    if (v >= 'a' && v <= 'f')
+        return static_cast<int>(v - 'a' + 10);
+    return -1;
+}
+
 } // namespace
+
+FirmwareImage::Problem FirmwareImage::CheckRecord(const wxString& record)
+{
+    if (record.empty() || record[0] != 'S')
+        return Problem::NoLeadingS;
+    if (record.length() < 2 || record[1].GetValue() < '0' || record[1].GetValue() > '9')
+        return Problem::NoTypeDigit;
+    const std::size_t digits = record.length() - 2;
+    for (std::size_t i = 2; i < record.length(); ++i)
+        if (HexValue(record[i]) < 0)
+            return Problem::NotHex;
+    if (digits % 2 != 0)
+        return Problem::OddDigits;
+    if (digits == 0)
+        return Problem::NoByteCount;
+    const std::size_t bytes = digits / 2;
+    unsigned sum = 0;
+    unsigned count = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const unsigned byte = static_cast<unsigned>(HexValue(record[2 + 2 * i]) * 16 + HexValue(record[3 + 2 * i]));
+        if (i == 0)
+            count = byte;
+        sum += byte;
+    }
+    if (count > bytes - 1)
+        return Problem::CountTooLarge;
+    if (count < bytes - 1)
+        return Problem::CountTooSmall;
+    if ((sum & 0xFF) != 0xFF)
+        return Problem::BadChecksum;
+    return Problem::None;
+}
+
+wxString FirmwareImage::Check::RecordFault() const
+{
+    switch (problem) {
+    case Problem::NoLeadingS:
+        return wxString::Format(_("Line %u does not begin with \"S\"."), line);
+    case Problem::NoTypeDigit:
+        return wxString::Format(_("Line %u: \"S\" is not followed by a record type digit (0-9)."), line);
+    case Problem::NotHex:
+        return wxString::Format(_("Line %u holds a character that is not a hexadecimal digit."), line);
+    case Problem::OddDigits:
+        return wxString::Format(_("Line %u holds an odd number of hexadecimal digits."), line);
+    case Problem::NoByteCount:
+        return wxString::Format(_("Line %u holds no byte count."), line);
+    case Problem::CountTooLarge:
+        return wxString::Format(_("Line %u: the byte count is larger than the bytes that follow it."), line);
+    case Problem::CountTooSmall:
+        return wxString::Format(_("Line %u: the byte count is smaller than the bytes that follow it."), line);
+    case Problem::BadChecksum:
+        return wxString::Format(_("Line %u: the checksum is wrong."), line);
+    case Problem::None:
+    case Problem::NotText:
+    case Problem::NoRecords:
+        break;
+    }
+    return wxString();
+}
 
 bool FirmwareImage::DecodeText(const std::string& bytes, wxString& text)
 {
@@ -102,11 +173,7 @@ FirmwareImage::Check FirmwareImage::Parse(const std::string& bytes, FirmwareImag
     }
     image.Split(text);
     for (std::size_t i = 0; i < image.m_records.size(); ++i) {
-        const wxString& record = image.m_records[i];
-        if (record[0] != 'S')
-            check.problem = Problem::NoLeadingS;
-        else if (std::any_of(record.begin(), record.end(), [](wxUniChar c) { return c.GetValue() > 0xFF; }))
-            check.problem = Problem::NotSendable;
+        check.problem = CheckRecord(image.m_records[i]);
         if (!check.Ok()) {
             check.line = image.m_lines[i];
             image.Clear();

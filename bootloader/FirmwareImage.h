@@ -1,12 +1,15 @@
 // The firmware image: the records of a ".mhx" file (Motorola S-records), in file order.
 //
 // Parse takes the file's bytes, decodes them (UTF-8, or as a byte-order mark of
-// UTF-8, UTF-16 or UTF-32 says), splits the text at runs of CR and LF, and checks the
-// records before anything is sent: each must begin with an upper-case "S" and be
-// sendable on the serial line (ISO-8859-1). Beyond that first letter the records are
-// not interpreted; they are passed on untouched, spaces and all. The first refused
-// line is reported with its line number in the file, and an image without records is
-// refused as well.
+// UTF-8, UTF-16 or UTF-32 says), splits the text at runs of CR and LF, and checks
+// every record before anything is sent, since the boot loader erases the firmware
+// before it sees the first record and a damaged image would leave the terminal
+// without one: an upper-case "S", a type digit 0-9, then only hexadecimal digits
+// (either case), an even number of them; the first byte (the byte count) must equal
+// the number of bytes after it, and the last byte (the checksum) must make the
+// bytes from the count on add up to 0xFF (modulo 256). Records that pass go on
+// exactly as they stand. The first refused line is reported with its line number in
+// the file and the reason, and an image without records is refused as well.
 #pragma once
 
 #include <wx/string.h>
@@ -24,7 +27,13 @@ public:
         None,
         NotText,        // the bytes are not valid in the encoding they declare
         NoLeadingS,     // a line does not begin with "S"
-        NotSendable,    // a line holds a character the serial line cannot carry
+        NoTypeDigit,    // "S" is not followed by a digit 0-9
+        NotHex,         // a character after the type is no hexadecimal digit
+        OddDigits,      // an odd number of hexadecimal digits after the type
+        NoByteCount,    // nothing after the type
+        CountTooLarge,  // the byte count is larger than the bytes that follow it
+        CountTooSmall,  // the byte count is smaller than the bytes that follow it
+        BadChecksum,    // the checksum does not match the record's bytes
         NoRecords,      // no line at all (an empty file, or only line ends)
     };
 
@@ -33,6 +42,9 @@ public:
         Problem problem = Problem::None;
         unsigned line = 0; // line number in the file (from 1) of the refused line
         bool Ok() const { return problem == Problem::None; }
+        // A refused record: what is wrong with which line, translated. Empty for the
+        // problems of the whole file (NotText, NoRecords) and for None.
+        wxString RecordFault() const;
     };
 
     // Reads an image from the file's bytes. On any problem the image is left empty.
@@ -41,6 +53,8 @@ public:
     // Decodes the bytes: a byte-order mark decides the encoding (and is dropped),
     // otherwise UTF-8. False when the bytes are not valid in that encoding.
     static bool DecodeText(const std::string& bytes, wxString& text);
+    // The S-record check of one line (Problem::None when it passes).
+    static Problem CheckRecord(const wxString& record);
 
     const std::vector<wxString>& Records() const { return m_records; }
     std::size_t Count() const { return m_records.size(); }

@@ -24,9 +24,8 @@ constexpr const char* kFirmwareFileFilter = "*.mhx";
 constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 
 // How the upload shows itself. Appending each acknowledgement to the log costs more
-// than the record takes on the line once the log's line grows (the toolkit lays the
-// whole line out again), and each dialog update lets the toolkit run for a while: so
-// the log gets the same text in the same order, but in batches, and the dialog is
+// than the record takes on the line, and each dialog update lets the toolkit run for
+// a while: so the log gets the same text in the same order, but in batches, and the dialog is
 // updated at every new position and otherwise at least this often, which is also
 // how soon Cancel is noticed.
 constexpr std::uint32_t kUploadDialogRefreshMs = 250;
@@ -51,6 +50,11 @@ public:
 
     void Log(const wxString& reply)
     {
+        if (!FirmwareUpload::Acknowledges(reply)) {
+            Flush();
+            m_log.AppendToLog(reply);
+            return;
+        }
         m_pending += reply;
         if (Clock::Exceeded(m_lastFlush, kUploadLogFlushMs))
             Flush();
@@ -58,7 +62,7 @@ public:
 
     void Flush()
     {
-        m_log.AppendToLog(m_pending);
+        m_log.AppendAcknowledgements(m_pending);
         m_pending.clear();
         m_lastFlush = Clock::GetTickCount();
     }
@@ -87,7 +91,7 @@ BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(
             return ImageChoice::Cancelled;
         path = dialog.GetPath();
         m_firmwareFileName = path;
-        m_logText->AppendText(wxString::Format(_("Opening file: %s"), path));
+        AppendToLog(wxString::Format(_("Opening file: %s"), path));
         readOk = ReadWholeFile(path, bytes, readError);
     }
 
@@ -107,13 +111,15 @@ BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(
             detail = _("Nothing has been sent to the terminal.");
             break;
         case FirmwareImage::Problem::NoLeadingS:
+        case FirmwareImage::Problem::NoTypeDigit:
+        case FirmwareImage::Problem::NotHex:
+        case FirmwareImage::Problem::OddDigits:
+        case FirmwareImage::Problem::NoByteCount:
+        case FirmwareImage::Problem::CountTooLarge:
+        case FirmwareImage::Problem::CountTooSmall:
+        case FirmwareImage::Problem::BadChecksum:
             message = _("Invalid format!");
-            detail = wxString::Format(_("Line %u does not begin with \"S\"."), check.line);
-            break;
-        case FirmwareImage::Problem::NotSendable:
-            message = _("Invalid format!");
-            detail = wxString::Format(_("Line %u holds characters that cannot be sent to the terminal."),
-                                      check.line);
+            detail = check.RecordFault();
             break;
         case FirmwareImage::Problem::NoRecords:
             message = wxString::Format(_("The firmware file %s holds no records."), path);

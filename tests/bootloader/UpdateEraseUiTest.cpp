@@ -247,3 +247,60 @@ TEST_F(UpdateEraseTest, CancelWhileWaitingForTheRestartSendsNothing)
     }
     EXPECT_EQ(sim->Received(), "");
 }
+
+// The boot loader erases the firmware before it sees the first record: a damaged
+// image must be refused before the port sees a byte.
+TEST_F(UpdateEraseTest, DamagedRecordIsRefusedBeforeTheBootLoaderIsEntered)
+{
+    const struct
+    {
+        const char* name;
+        const char* record; // line 3 of the file
+        wxString detail;
+    } cases[] = {
+        {"wrong checksum", "S1060010ABCDEF83", "Line 3: the checksum is wrong."},
+        {"byte count too big", "S1070010ABCDEF81", "Line 3: the byte count is larger than the bytes that follow it."},
+        {"byte count too small", "S1050010ABCDEF83", "Line 3: the byte count is smaller than the bytes that follow it."},
+        {"a character that is no hexadecimal digit", "S1060010ABCDEG82",
+         "Line 3 holds a character that is not a hexadecimal digit."},
+        {"an odd number of digits", "S1060010ABCDEF8", "Line 3 holds an odd number of hexadecimal digits."},
+        {"a type letter", "SX060010ABCDEF82", "Line 3: \"S\" is not followed by a record type digit (0-9)."},
+    };
+    Start({});
+    const std::string image = dir.File("damaged.mhx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(image, std::string("S00600004844521B\r\nS1060000ABCDEF92\r\n") + c.record + "\r\nS9030000FC\r\n");
+        wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(image), ExpectRefusal("Invalid format!", c.detail));
+        EXPECT_EQ(sim->Received(), "");
+        ExpectNotConnected();
+    }
+
+    // Lower-case digits are hexadecimal digits too; the records go out as they stand.
+    const std::vector<std::string> lowerCase = {"S00600004844521b", "S1060000abcdef92", "S9030000fc"};
+    WriteFileText(image, lowerCase[0] + "\n" + lowerCase[1] + "\n" + lowerCase[2] + "\n");
+    wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(image),
+                  ExpectMessage("Firmware updated!", "Info", wxICON_INFORMATION, wxID_OK));
+    EXPECT_EQ(sim->ReceivedRecords(), lowerCase);
+}
+
+// Far more acknowledgements than the log's share of unexpected output per
+// procedure: they all go to the log (broken into lines), and the end text follows.
+TEST_F(UpdateEraseTest, UpdateOfA2MiBImageEndsWithTheEndTextInTheLog)
+{
+    const std::string image = MakeImage("Brisvenda_4_FW.mhx", 2 * 1024 * 1024, 32, true);
+    const std::vector<std::string> records = Lines(ReadFileText(image));
+    ASSERT_EQ(records.size(), 65536u + 3u);
+    Start({"--waiting-data"});
+    wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(image),
+                  ExpectMessage("Firmware updated!", "Info", wxICON_INFORMATION, wxID_OK));
+
+    EXPECT_EQ(sim->ReceivedRecords(), records);
+    const std::string log = Log();
+    EXPECT_NE(log.find("\n" + std::string(1024, 'O') + "\n"), std::string::npos);
+    const std::string end = "FW written. Starting.";
+    ASSERT_GE(log.size(), end.size());
+    EXPECT_NE(log.find(end, log.size() - end.size() - 2), std::string::npos) << log.substr(log.size() - 200);
+    EXPECT_EQ(log.find("[The device sends more"), std::string::npos);
+    ExpectNotConnected();
+}

@@ -251,16 +251,11 @@ bool LoadImage(const wxString& path, FirmwareImage& image)
     case FirmwareImage::Problem::NotText:
         Message(wxString::Format(_("The firmware file %s is not a text file."), path));
         break;
-    case FirmwareImage::Problem::NoLeadingS:
-        Message(wxString(_("Invalid format!")) + "\n" +
-                wxString::Format(_("Line %u does not begin with \"S\"."), check.line));
-        break;
-    case FirmwareImage::Problem::NotSendable:
-        Message(wxString(_("Invalid format!")) + "\n" +
-                wxString::Format(_("Line %u holds characters that cannot be sent to the terminal."), check.line));
-        break;
     case FirmwareImage::Problem::NoRecords:
         Message(wxString::Format(_("The firmware file %s holds no records."), path));
+        break;
+    default: // a refused record
+        Message(wxString(_("Invalid format!")) + "\n" + check.RecordFault());
         break;
     }
     Message(_("Nothing has been sent to the terminal."));

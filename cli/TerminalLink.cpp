@@ -1,8 +1,7 @@
 #include "cli/TerminalLink.h"
 
-#include "bootloader/BootloaderCommand.h"
-#include "bootloader/BootloaderDetection.h"
-#include "bootloader/BootloaderProtocol.h"
+#include "bootloader/BootloaderCommandRun.h"
+#include "bootloader/BootloaderEntry.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/Output.h"
@@ -106,57 +105,47 @@ int TerminalLink::ReachBootloader(bool& waitingForData)
         return status;
     AskForRestart();
     waitingForData = false;
-    BootloaderDetection detection;
-    detection.Start(Clock::GetTickCount());
-    m_serial.WaitForData(Bootloader::kDetectionPollMs);
-    for (;;) {
-        if (Cancelled())
-            return CancelStatus();
-        const wxString piece = m_serial.ReadAvailable();
-        if (!piece.empty()) {
-            switch (detection.Feed(piece, Clock::GetTickCount())) {
-            case BootloaderDetection::Event::BannerFound:
-                m_serial.Send(Bootloader::kEnter);
-                Message(_("Device found"));
-                break;
-            case BootloaderDetection::Event::WaitingForData:
-                Message(_("Device found"));
-                waitingForData = true;
-                return ExitStatus::kDone;
-            case BootloaderDetection::Event::PromptReached:
-                return ExitStatus::kDone;
-            case BootloaderDetection::Event::None:
-                break;
-            }
-        }
-        m_serial.WaitForData(Bootloader::kDetectionPollMs);
+    BootloaderStageCallbacks callbacks;
+    callbacks.progress = [this](int, const wxString& message) {
+        if (!message.empty())
+            Message(message);
+        return !Cancelled();
+    };
+    BootloaderEntry entry(m_serial);
+    switch (entry.Run(callbacks)) {
+    case BootloaderEntry::Outcome::PromptReached:
+        return ExitStatus::kDone;
+    case BootloaderEntry::Outcome::WaitingForData:
+        waitingForData = true;
+        return ExitStatus::kDone;
+    case BootloaderEntry::Outcome::Cancelled:
+        break;
     }
+    return CancelStatus();
 }
 
 int TerminalLink::RunBootloaderCommand(const wxString& word, const wxString& completion)
 {
-    BootloaderCommand command(word, completion);
-    if (!m_serial.Send(word))
-        return ExitStatus::kTerminalFailed; // the link has said why
-    command.TakeFirstPiece(m_serial.ReadAvailable());
-    Message(_("Please wait.\nErasing memory ..."));
-    command.Begin(Clock::GetTickCount());
-    m_serial.WaitForData(Bootloader::kCommandPollMs);
-    command.Append(m_serial.ReadAvailable());
-    for (;;) {
-        if (Interrupt::Requested()) {
-            Message(_("Interrupted."));
-            return ExitStatus::kInterrupted;
-        }
-        if (command.IsComplete())
-            return ExitStatus::kDone;
-        if (command.TimedOut(Clock::GetTickCount())) {
-            Message(_("Timeout programming firmware."));
-            return ExitStatus::kTerminalFailed;
-        }
-        m_serial.WaitForData(Bootloader::kCommandPollMs);
-        command.Append(m_serial.ReadAvailable());
+    BootloaderStageCallbacks callbacks;
+    callbacks.progress = [](int, const wxString& message) {
+        if (!message.empty())
+            Message(message);
+        return !Interrupt::Requested();
+    };
+    BootloaderCommandRun command(m_serial, word, completion);
+    switch (command.Run(callbacks)) {
+    case BootloaderCommandRun::Outcome::Completed:
+        return ExitStatus::kDone;
+    case BootloaderCommandRun::Outcome::Cancelled:
+        Message(_("Interrupted."));
+        return ExitStatus::kInterrupted;
+    case BootloaderCommandRun::Outcome::TimedOut:
+        Message(_("Timeout programming firmware."));
+        return ExitStatus::kTerminalFailed;
+    case BootloaderCommandRun::Outcome::SendFailed: // the link has said why
+        break;
     }
+    return ExitStatus::kTerminalFailed;
 }
 
 int TerminalLink::AnswerStatus(ExchangeResult::Outcome outcome)

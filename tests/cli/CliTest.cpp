@@ -273,6 +273,7 @@ TEST_F(CliTest, ExitStatusTellsTheFailureClass)
 {
     const std::string image = MakeImage(200);
     WriteFileText("apn.txt", "APN=refused.example\n");
+    WriteFileText("damaged.mhx", "S9030000FC\nS1zz\n");
     const struct
     {
         const char* what;
@@ -288,6 +289,7 @@ TEST_F(CliTest, ExitStatusTellsTheFailureClass)
         {"bad --wait", {}, {"erase", "--port", "com1", "--wait", "soon"}, 2, "--wait needs a whole number"},
         {"no port name", {}, {"read", "--port", "tty9"}, 2, "\"tty9\" is no port name"},
         {"image missing", {}, {"update", "--port", "com1", "missing.mhx"}, 2, "cannot be read"},
+        {"damaged image", {}, {"update", "--port", "com1", "damaged.mhx"}, 2, "Invalid format!\nLine 2"},
         {"port missing", {}, {"read", "--port", "com7"}, 3, "Can't open com7."},
         {"device missing", {}, {"read", "--port", "/dev/bv7-none"}, 3, "does not exist"},
         {"no restart within --wait", {"--silent"}, {"read", "--port", "com1", "--wait", "0"}, 1,

@@ -26,7 +26,7 @@ const char* const kCatalogName = "vdx";
 class MessageLog : public wxLog
 {
 protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
     {
         if (level <= wxLOG_Warning)
             Output::Message(text);

@@ -290,7 +290,7 @@ TEST_F(CliTest, ExitStatusTellsTheFailureClass)
         {"no port name", {}, {"read", "--port", "tty9"}, 2, "\"tty9\" is no port name"},
         {"image missing", {}, {"update", "--port", "com1", "missing.mhx"}, 2, "cannot be read"},
         {"damaged image", {}, {"update", "--port", "com1", "damaged.mhx"}, 2, "Invalid format!\nLine 2"},
-        {"port missing", {}, {"read", "--port", "com7"}, 3, "Can't open com7."},
+        {"port missing", {}, {"read", "--port", "com7"}, 3, "Can't open com7.\nIt is probably used by another application.\n"},
         {"device missing", {}, {"read", "--port", "/dev/bv7-none"}, 3, "does not exist"},
         {"no restart within --wait", {"--silent"}, {"read", "--port", "com1", "--wait", "0"}, 1,
          "did not restart within 0 seconds"},
@@ -311,6 +311,7 @@ TEST_F(CliTest, ExitStatusTellsTheFailureClass)
         // The protocol's 10 s limits pass at twenty times the pace.
         EXPECT_EQ(RunCli(c.args, {{"BV7_TEST_CLOCK_RATE", "20"}}), c.status);
         EXPECT_TRUE(Contains(CliProcess::Err(), c.message)) << CliProcess::Err();
+        EXPECT_FALSE(Contains(CliProcess::Err(), "Error: ")) << "plain messages, no log decoration";
         if (sim) {
             EXPECT_FALSE(Contains(sim->Received(), "SAVE")) << sim->Received();
         }

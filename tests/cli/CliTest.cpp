@@ -3,6 +3,7 @@
 // restarts whenever a program opens the port, which stands in for the technician
 // who restarts the terminal when asked.
 #include "tests/support/PortMask.h"
+#include "tests/support/Pty.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -18,6 +19,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -162,6 +164,24 @@ protected:
 
     ScopedWorkDir dir;
 };
+
+// ports lists what can be opened now, with its device; a port this user may not open
+// is listed with a note on the dialout group (root may open anything).
+TEST_F(CliTest, PortsListsTheFreePortsWithTheirDevices)
+{
+    SimProcess first({}, 1);
+    SimProcess third({}, 3);
+    WriteFileText("locked", "");
+    ::chmod("locked", 0);
+    LinkPort(5, dir.File("locked"));
+    ASSERT_EQ(RunCli({"ports"}), 0) << CliProcess::Err();
+    if (::geteuid() == 0) {
+        EXPECT_EQ(CliProcess::Out(), "com1\tports/com1\ncom3\tports/com3\n");
+    } else {
+        EXPECT_EQ(CliProcess::Out(), "com1\tports/com1\ncom3\tports/com3\ncom5\tports/com5\t(no permission)\n");
+        EXPECT_TRUE(Contains(CliProcess::Err(), "dialout")) << CliProcess::Err();
+    }
+}
 
 // Read, change two values, write back: the terminal ends with the file's values,
 // and the secrets the file shows masked stay as they were.

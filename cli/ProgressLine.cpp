@@ -35,8 +35,11 @@ wxString ProgressLine::Text(std::size_t done, std::size_t total, std::uint64_t e
 void ProgressLine::Update(std::size_t done, std::size_t total)
 {
     const std::uint64_t now = NowMs();
+    m_done = done;
+    m_total = total;
     if (m_interactive) {
-        if (m_drawn && done < total && now - m_lastDrawMs < kRedrawMs)
+        m_behind = m_drawn && done < total && now - m_lastDrawMs < kRedrawMs;
+        if (m_behind)
             return;
         // Clear to the end of the line: the new text may be shorter than the old.
         Output::Write(m_stream, "\r" + Text(done, total, now - m_startMs) + "\x1b[K");
@@ -53,7 +56,10 @@ void ProgressLine::Update(std::size_t done, std::size_t total)
 
 void ProgressLine::Finish()
 {
+    if (m_interactive && m_behind)
+        Output::Write(m_stream, "\r" + Text(m_done, m_total, NowMs() - m_startMs) + "\x1b[K");
     if (m_interactive && m_drawn)
         Output::Write(m_stream, "\n");
+    m_behind = false;
     m_drawn = false;
 }

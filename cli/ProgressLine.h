@@ -18,7 +18,8 @@ public:
 
     // done of total records acknowledged.
     void Update(std::size_t done, std::size_t total);
-    // Ends the line on a terminal, so that the next message starts on its own line.
+    // Ends the line on a terminal (drawn once more if the last update was skipped), so
+    // that the next message starts on its own line.
     void Finish();
 
     // "Uploading firmware: 42% (1234/4099 records), 0:12 left"; without the time
@@ -32,4 +33,7 @@ private:
     std::uint64_t m_lastDrawMs = 0;
     int m_lastTenth = -1;
     bool m_drawn = false;
+    bool m_behind = false; // the last update was not drawn
+    std::size_t m_done = 0;
+    std::size_t m_total = 0;
 };

@@ -49,7 +49,9 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 class CliProcess
 {
 public:
-    explicit CliProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {})
+    // stderrPath: where stderr goes (a pseudo-terminal's slave, to look like one).
+    explicit CliProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                        const std::string& stderrPath = "cli.err")
     {
         std::vector<std::string> all = {BV7_BUILD_DIR "/bv7cli"};
         all.insert(all.end(), args.begin(), args.end());
@@ -74,7 +76,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "cli.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "cli.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY,
+                                         0644);
         const int rc = ::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0)
@@ -286,6 +289,25 @@ TEST_F(CliTest, UpdateUploadsTheImageAndEraseErases)
     ASSERT_EQ(RunCli(Join({"erase", "--port", "com1"}, kWait)), 0) << CliProcess::Err();
     EXPECT_TRUE(Contains(CliProcess::Err(), "Ready. Restarting..."));
     EXPECT_TRUE(Contains(sim.Received(), "ERASE DOWNLOAD\r\n"));
+}
+
+// On a terminal the upload's progress is one line, drawn again in place.
+TEST_F(CliTest, ProgressIsOneLineOnATerminal)
+{
+    SimProcess sim(kBootStart);
+    const std::string image = MakeImage(2000);
+    Pty terminal;
+    CliProcess cli(Join({"update", "--port", "com1", image}, kWait), {}, terminal.SlavePath());
+    ASSERT_EQ(cli.Wait(), 0);
+    const std::string shown = terminal.Read(1000, 100);
+    EXPECT_TRUE(Contains(shown, "\rUploading firmware: 0% (0/")) << shown;
+    // The last record is answered by the end text, not acknowledged.
+    EXPECT_TRUE(Contains(shown, "(127/128 records)")) << shown;
+    EXPECT_TRUE(Contains(shown, " left\x1b[K")) << shown;
+    EXPECT_TRUE(Contains(shown, "\nFirmware updated!")) << shown;
+    for (std::size_t at = shown.find("Uploading firmware"); at != std::string::npos;
+         at = shown.find("Uploading firmware", at + 1))
+        EXPECT_EQ(shown[at - 1], '\r') << "a new line for each update:\n" << shown;
 }
 
 // Each class of failure has its own exit status.

@@ -5,9 +5,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/Output.h"
-#include "serial/Clock.h"
 #include "serial/PortNames.h"
-#include "terminal/ConsoleProtocol.h"
 #include "terminal/ConsoleDetection.h"
 
 #include <wx/intl.h>

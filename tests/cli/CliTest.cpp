@@ -222,13 +222,15 @@ TEST_F(CliTest, ReadThenWriteBackStoresTheFilesValuesAndKeepsMaskedSecrets)
     }
 }
 
-TEST_F(CliTest, SecretsShowOnlyWhenAsked)
+TEST_F(CliTest, SecretsShowOnlyWhenAskedAndADevicePathServesAsPort)
 {
     SimProcess sim(Join({"--kind", "gprs", "--version", "2", "--param", "PASSWORD=s3cret pw"}, kQuickStart));
     ASSERT_EQ(RunCli(Join({"read", "--port", "com1"}, kWait)), 0) << CliProcess::Err();
     EXPECT_TRUE(Contains(CliProcess::Out(), "PASSWORD=********\n"));
     EXPECT_FALSE(Contains(CliProcess::Out() + CliProcess::Err(), "s3cret"));
-    ASSERT_EQ(RunCli(Join({"read", "--port", "com1", "--show-secrets"}, kWait)), 0) << CliProcess::Err();
+    // The device itself may be named instead of comN.
+    ASSERT_EQ(RunCli(Join({"read", "--port", dir.File(sim.LinkPath()), "--show-secrets"}, kWait)), 0)
+        << CliProcess::Err();
     EXPECT_TRUE(Contains(CliProcess::Out(), "PASSWORD=s3cret pw\n"));
 }
 

@@ -30,6 +30,13 @@ bool ChoiceInRange(int index, unsigned long entries)
     return index == kNoChoice || (index >= 0 && static_cast<unsigned long>(index) < entries);
 }
 
+// The prompt ends the whole text: its first character, or one right after a line end.
+bool EndsWithPrompt(const wxString& whole)
+{
+    const size_t n = whole.length();
+    return n > 0 && whole[n - 1] == '>' && (n == 1 || whole[n - 2] == '\r' || whole[n - 2] == '\n');
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -55,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         first = false;
         answer.Append(piece);
         whole += piece;
-        Check(answer.EndsWithPrompt() == (!whole.empty() && whole.Last() == '>'));
+        Check(answer.EndsWithPrompt() == EndsWithPrompt(whole));
         start = end + 1;
     }
     const wxString reply = answer.Text();
@@ -90,15 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check((verdict.kind == ReplyVerdictKind::TooOld) == !IsKnownVersion(version));
     if (verdict.kind == ReplyVerdictKind::WifiCount)
         Check((version == "1" || version == "4") && parsed.isWifiTerminal &&
-              verdict.parameterCount == v.parameterCount &&
-              verdict.expectedCount != static_cast<unsigned long long>(v.parameterCount));
+              verdict.mismatch.counted == v.parameterCount &&
+              verdict.mismatch.expected != static_cast<unsigned long long>(v.parameterCount));
     if (verdict.kind == ReplyVerdictKind::Accept) {
-        Check(verdict.page >= kGprsPage && verdict.page <= kModulePage);
-        Check(verdict.textLimit == 0 || verdict.textLimit == 11 || verdict.textLimit == 50);
-        Check(ChoiceInRange(verdict.downloadType, kDownloadTypeEntries));
-        Check(ChoiceInRange(verdict.canSpeed, kCanSpeedEntries));
-        Check(ChoiceInRange(verdict.uartBaud, kUartBaudEntries));
-        Check(!verdict.applyRoaming || verdict.roamingTicked == (v.roaming == kTickedValue));
+        const ShownValues& shown = verdict.shown;
+        Check(shown.page >= kGprsPage && shown.page <= kModulePage);
+        Check(!shown.gprsTextLimit || *shown.gprsTextLimit == 11 || *shown.gprsTextLimit == 50);
+        if (shown.choices) {
+            Check(ChoiceInRange(shown.choices->downloadType, kDownloadTypeEntries));
+            Check(ChoiceInRange(shown.choices->canSpeed, kCanSpeedEntries));
+            Check(ChoiceInRange(shown.choices->uartBaud, kUartBaudEntries));
+        }
+        Check(!shown.roaming || (shown.roaming->enabled == parsed.hasRoaming &&
+                                 shown.roaming->ticked == (v.roaming == kTickedValue)));
     }
 
     const wxString shown = MaskSecrets(reply);

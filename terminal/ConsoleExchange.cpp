@@ -28,12 +28,40 @@ void ConsoleAnswer::SettleLineEnds()
 bool ConsoleAnswer::EndsWithPrompt() const
 {
     const wxString& last = m_fresh.empty() ? m_settled : m_fresh;
-    return !last.empty() && last.Last() == ConsoleProtocol::kPrompt;
+    if (last.empty() || last.Last() != ConsoleProtocol::kPrompt)
+        return false;
+    // The character before the ">", which may end the settled text.
+    wxUniChar before = 0;
+    if (last.length() >= 2)
+        before = last[last.length() - 2];
+    else if (&last == &m_fresh && !m_settled.empty())
+        before = m_settled.Last();
+    else
+        return true; // the answer's first character
+    return before == '\r' || before == '\n';
 }
 
-ExchangeResult ExchangeCommand(SerialComm& serial, const wxString& command, std::uint32_t timeoutMs)
+namespace {
+
+// The refusal in a confirmation's answer: what is left without the command's echo,
+// line ends and prompts, as SerialComm checks the answer to a name=value line.
+wxString RefusalText(wxString answer, const wxString& command)
+{
+    answer.Replace(command, "");
+    for (const char* gone : {"\r", "\n", ">"})
+        answer.Replace(gone, "");
+    if (answer.length() > SerialComm::kMaxShownAnswer)
+        answer = answer.Left(SerialComm::kMaxShownAnswer) + " ...";
+    return answer;
+}
+
+} // namespace
+
+ExchangeResult ExchangeCommand(SerialComm& serial, const wxString& command, AnswerKind kind, std::uint32_t timeoutMs)
 {
     ExchangeResult result;
+    if (kind == AnswerKind::Confirmation)
+        serial.ReadAvailable();
     if (!serial.Send(command)) {
         result.outcome = ExchangeResult::Outcome::NotSent;
         return result;
@@ -43,8 +71,11 @@ ExchangeResult ExchangeCommand(SerialComm& serial, const wxString& command, std:
     const std::uint32_t start = Clock::GetTickCount();
     for (;;) {
         if (answer.EndsWithPrompt()) {
-            result.outcome = ExchangeResult::Outcome::Answered;
             result.text = answer.Text();
+            if (kind == AnswerKind::Confirmation)
+                result.refusal = RefusalText(result.text, command);
+            result.outcome = result.refusal.empty() ? ExchangeResult::Outcome::Answered
+                                                    : ExchangeResult::Outcome::Refused;
             return result;
         }
         answer.SettleLineEnds();

@@ -4,30 +4,14 @@
 
 #include "serial/SerialComm.h"
 #include "terminal/ConsoleExchange.h"
-#include "terminal/LogMask.h"
-
-#include <wx/textctrl.h>
-#include <wx/utils.h>
 
 void BV7ConfigurationUtility::OnDefaults(wxCommandEvent& event)
 {
     DisableParameterEditing();
     ClearWifiNetworks();
-    ExchangeResult answer;
-    {
-        wxBusyCursor busy;
-        answer = ExchangeCommand(*m_serial, ConsoleProtocol::kDefaultCommand);
-    }
-    if (answer.outcome == ExchangeResult::Outcome::NotSent) {
-        EndConnection();
+    // The terminal may list its parameters here: the log masks the secrets.
+    if (!RunConsoleCommand(ExchangeDefault))
         return;
-    }
-    if (answer.outcome == ExchangeResult::Outcome::NoAnswer) {
-        EndConnectionAfterTimeout();
-        return;
-    }
-    // The terminal may list its parameters here: secrets stay masked.
-    AppendToLog(MaskSecrets(answer.text));
 
     wxCommandEvent read;
     OnRead(read);

@@ -1,6 +1,7 @@
 // Read: the VIEW exchange, and showing a reply the rule set of the terminal's version
-// accepts. Also the end of the connection when the terminal does not answer, which
-// Read, Write and Defaults share.
+// accepts. Also what Read, Write and Defaults share: running one console exchange
+// and showing its outcome, and the end of the connection when the terminal does
+// not answer.
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "serial/SerialComm.h"
@@ -48,20 +49,10 @@ void BV7ConfigurationUtility::OnRead(wxCommandEvent& event)
 {
     DisableParameterEditing();
     ClearWifiNetworks();
-    ExchangeResult reply;
-    {
-        wxBusyCursor busy;
-        reply = ExchangeCommand(*m_serial, ConsoleProtocol::kViewCommand);
-    }
-    if (reply.outcome == ExchangeResult::Outcome::NotSent) {
-        EndConnection();
+    const std::optional<wxString> reply = RunConsoleCommand(ExchangeView);
+    if (!reply)
         return;
-    }
-    if (reply.outcome == ExchangeResult::Outcome::NoAnswer) {
-        EndConnectionAfterTimeout();
-        return;
-    }
-    ApplyViewReply(reply.text);
+    ApplyViewReply(*reply);
     // Started by its button, a read leaves the commands ready for the next step.
     if (event.GetId() == ID_BUTTON_READ && m_serial->IsConnected())
         EnableTerminalCommands();
@@ -71,7 +62,6 @@ void BV7ConfigurationUtility::ApplyViewReply(const wxString& replyText)
 {
     const ViewReply reply = ParseViewReply(replyText);
     m_isModuleTerminal = reply.isModuleTerminal;
-    AppendToLog(MaskSecrets(replyText));
     m_isWifiTerminal = reply.isWifiTerminal;
     m_hasRoaming = reply.hasRoaming;
     if (reply.version)
@@ -80,58 +70,84 @@ void BV7ConfigurationUtility::ApplyViewReply(const wxString& replyText)
         AppendWifiNetwork(network);
 
     const ReplyVerdict verdict = JudgeReply(reply, m_terminalVersion);
-    if (verdict.kind == ReplyVerdictKind::TooOld) {
-        wxMessageBox(_("The application is too old for this device!\nPlease update application."), _("Error"),
-                     wxOK | wxICON_ERROR, this);
-        return;
-    }
-    if (verdict.setsPanels) {
-        m_gprsPanel->Enable(verdict.gprsPanel);
-        m_wifiPanel->Enable(verdict.wifiPanel);
-        m_modulePanel->Enable(verdict.modulePanel);
+    if (verdict.panels) {
+        m_gprsPanel->Enable(verdict.panels->gprs);
+        m_wifiPanel->Enable(verdict.panels->wifi);
+        m_modulePanel->Enable(verdict.panels->module);
     }
     if (verdict.pageBeforeCheck != kNoPage)
         m_notebook->SetSelection(verdict.pageBeforeCheck);
-    if (verdict.kind == ReplyVerdictKind::TooMany) {
+    switch (verdict.kind) {
+    case ReplyVerdictKind::Accept:
+        break;
+    case ReplyVerdictKind::TooOld:
+        wxMessageBox(_("The application is too old for this device!\nPlease update application."), _("Error"),
+                     wxOK | wxICON_ERROR, this);
+        return;
+    case ReplyVerdictKind::TooMany:
         wxMessageBox(wxString::Format(_("Too many parameters for version %s."), m_terminalVersion), _("Error"),
                      wxOK | wxICON_ERROR, this);
         return;
-    }
-    if (verdict.kind == ReplyVerdictKind::WifiCount) {
-        wxMessageBox(wxString::Format("Bad parametercount(%llu/%d) for wifi", verdict.expectedCount,
-                                      verdict.parameterCount));
+    case ReplyVerdictKind::WifiCount:
+        wxMessageBox(wxString::Format("Bad parametercount(%llu/%d) for wifi", verdict.mismatch.expected,
+                                      verdict.mismatch.counted));
         return;
     }
 
     const ParameterValues& v = reply.values;
-    if (verdict.fillGprs) {
+    const ShownValues& shown = verdict.shown;
+    if (shown.gprsTextLimit) {
         SetLimitedText(m_pinText, v.pin, kPinLimit);
-        SetLimitedText(m_apnText, v.apn, verdict.textLimit);
-        SetLimitedText(m_usernameText, v.username, verdict.textLimit);
-        SetLimitedText(m_passwordText, v.password, verdict.textLimit);
+        SetLimitedText(m_apnText, v.apn, *shown.gprsTextLimit);
+        SetLimitedText(m_usernameText, v.username, *shown.gprsTextLimit);
+        SetLimitedText(m_passwordText, v.password, *shown.gprsTextLimit);
     }
-    if (verdict.fillServer) {
-        m_serverAddressText->ChangeValue(v.server);
-        m_serverPortText->ChangeValue(v.port);
+    m_serverAddressText->ChangeValue(v.server);
+    m_serverPortText->ChangeValue(v.port);
+    if (shown.choices) {
+        m_canSpeedChoice->SetSelection(shown.choices->canSpeed);
+        m_downloadTypeChoice->SetSelection(shown.choices->downloadType);
+        m_uartBaudChoice->SetSelection(shown.choices->uartBaud);
+        m_canSpeedChoice->Enable(shown.choices->canSpeedEnabled);
     }
-    if (verdict.applyChoices) {
-        m_canSpeedChoice->SetSelection(verdict.canSpeed);
-        m_downloadTypeChoice->SetSelection(verdict.downloadType);
-        m_uartBaudChoice->SetSelection(verdict.uartBaud);
-        m_canSpeedChoice->Enable(verdict.canSpeedEnabled);
+    if (shown.roaming) {
+        m_roamingCheck->Enable(shown.roaming->enabled);
+        if (shown.roaming->enabled)
+            m_roamingCheck->SetValue(shown.roaming->ticked);
     }
-    if (verdict.applyRoaming) {
-        m_roamingCheck->Enable(m_hasRoaming);
-        if (m_hasRoaming)
-            m_roamingCheck->SetValue(verdict.roamingTicked);
-    }
-    if (verdict.applyUseOpen)
-        m_useOpenWifiCheck->SetValue(verdict.useOpenTicked);
-    if (verdict.enableWifiPanel)
+    if (shown.useOpenTicked)
+        m_useOpenWifiCheck->SetValue(*shown.useOpenTicked);
+    if (shown.enableWifiPanel)
         m_wifiPanel->Enable(true);
     EnableParameterEditing();
-    if (verdict.page != kNoPage)
-        m_notebook->SetSelection(verdict.page);
+    if (shown.page != kNoPage)
+        m_notebook->SetSelection(shown.page);
+}
+
+std::optional<wxString> BV7ConfigurationUtility::RunConsoleCommand(ExchangeResult (*exchange)(SerialComm&))
+{
+    ExchangeResult result;
+    {
+        wxBusyCursor busy;
+        result = exchange(*m_serial);
+    }
+    switch (result.outcome) {
+    case ExchangeResult::Outcome::Answered:
+        AppendToLog(MaskSecrets(result.text));
+        return result.text;
+    case ExchangeResult::Outcome::Refused:
+        // The terminal is still at its console: the technician may try again.
+        AppendToLog(MaskSecrets(result.text));
+        wxMessageBox(result.refusal, _("Error"), wxOK | wxICON_ERROR, this);
+        return std::nullopt;
+    case ExchangeResult::Outcome::NoAnswer:
+        EndConnectionAfterTimeout();
+        return std::nullopt;
+    case ExchangeResult::Outcome::NotSent:
+        break;
+    }
+    EndConnection(); // the link has said why
+    return std::nullopt;
 }
 
 void BV7ConfigurationUtility::EndConnectionAfterTimeout()

@@ -18,22 +18,24 @@ bool CountIs(int count, unsigned long value, unsigned long extra)
 
 void SetPanels(ReplyVerdict& verdict, bool gprs, bool wifi, bool module)
 {
-    verdict.setsPanels = true;
-    verdict.gprsPanel = gprs;
-    verdict.wifiPanel = wifi;
-    verdict.modulePanel = module;
+    verdict.panels = PanelStates{gprs, wifi, module};
 }
 
-void SetRoaming(ReplyVerdict& verdict, const ViewReply& reply)
+// Enabled when the reply had a ROAMING line, and then ticked by its value.
+CheckState Roaming(const ViewReply& reply)
 {
-    verdict.applyRoaming = true;
-    verdict.roamingTicked = reply.values.roaming == kTickedValue;
+    return {reply.hasRoaming, reply.values.roaming == kTickedValue};
 }
 
-void SetUseOpen(ReplyVerdict& verdict, const ViewReply& reply)
+bool UseOpenTicked(const ViewReply& reply)
 {
-    verdict.applyUseOpen = true;
-    verdict.useOpenTicked = reply.values.useOpen == kTickedValue;
+    return reply.values.useOpen == kTickedValue;
+}
+
+ReplyVerdict TooMany(ReplyVerdict verdict)
+{
+    verdict.kind = ReplyVerdictKind::TooMany;
+    return verdict;
 }
 
 // Versions "1" and "4".
@@ -45,28 +47,23 @@ ReplyVerdict RuleSetA(const ViewReply& reply, const wxString& version)
         SetPanels(verdict, false, true, false);
         if (!CountIs(v.parameterCount, v.wifiCount, 5)) {
             verdict.kind = ReplyVerdictKind::WifiCount;
-            verdict.expectedCount = v.wifiCount > ULLONG_MAX - 5 ? ULLONG_MAX : v.wifiCount + 5ull;
-            verdict.parameterCount = v.parameterCount;
+            verdict.mismatch.expected = v.wifiCount > ULLONG_MAX - 5 ? ULLONG_MAX : v.wifiCount + 5ull;
+            verdict.mismatch.counted = v.parameterCount;
             return verdict;
         }
         verdict.kind = ReplyVerdictKind::Accept;
-        verdict.fillServer = true;
-        SetUseOpen(verdict, reply);
-        verdict.page = kWifiPage;
+        verdict.shown.useOpenTicked = UseOpenTicked(reply);
+        verdict.shown.page = kWifiPage;
         return verdict;
     }
     SetPanels(verdict, true, false, false);
     const int expected = v.roaming.empty() ? 7 : (version == "4" ? 11 : 8);
-    if (expected != v.parameterCount) {
-        verdict.kind = ReplyVerdictKind::TooMany;
-        return verdict;
-    }
+    if (expected != v.parameterCount)
+        return TooMany(verdict);
     verdict.kind = ReplyVerdictKind::Accept;
-    verdict.page = kGprsPage;
-    verdict.fillGprs = true;
-    verdict.fillServer = true;
-    verdict.textLimit = 11;
-    SetRoaming(verdict, reply);
+    verdict.shown.page = kGprsPage;
+    verdict.shown.gprsTextLimit = 11;
+    verdict.shown.roaming = Roaming(reply);
     return verdict;
 }
 
@@ -77,16 +74,12 @@ ReplyVerdict RuleSetB(const ViewReply& reply)
     ReplyVerdict verdict;
     SetPanels(verdict, true, false, false);
     const int expected = v.roaming.empty() ? 7 : 8;
-    if (expected != v.parameterCount) {
-        verdict.kind = ReplyVerdictKind::TooMany;
-        return verdict;
-    }
+    if (expected != v.parameterCount)
+        return TooMany(verdict);
     verdict.kind = ReplyVerdictKind::Accept;
-    verdict.page = kGprsPage;
-    verdict.fillGprs = true;
-    verdict.textLimit = 50;
-    verdict.fillServer = true;
-    SetRoaming(verdict, reply);
+    verdict.shown.page = kGprsPage;
+    verdict.shown.gprsTextLimit = 50;
+    verdict.shown.roaming = Roaming(reply);
     return verdict;
 }
 
@@ -104,28 +97,22 @@ ReplyVerdict RuleSetC(const ViewReply& reply)
     }
     const bool accepted = (reply.isModuleTerminal && count == 6) || count == (v.roaming.empty() ? 10 : 11) ||
                           (reply.isWifiTerminal && CountIs(count, v.wifiCount, 8));
-    if (!accepted) {
-        verdict.kind = ReplyVerdictKind::TooMany;
-        return verdict;
-    }
+    if (!accepted)
+        return TooMany(verdict);
     verdict.kind = ReplyVerdictKind::Accept;
-    if (!reply.isWifiTerminal) {
-        verdict.fillGprs = true;
-        verdict.textLimit = 50;
-    }
-    verdict.fillServer = true;
-    verdict.applyChoices = true;
-    verdict.canSpeed = ChoiceIndex(v.canBaudRate, kCanSpeedEntries);
-    verdict.downloadType = ChoiceIndex(v.frontDownload, kDownloadTypeEntries);
-    verdict.uartBaud = ChoiceIndex(v.uartBaudRate, kUartBaudEntries);
-    verdict.canSpeedEnabled = v.frontDownload == 0;
+    ShownValues& shown = verdict.shown;
+    if (!reply.isWifiTerminal)
+        shown.gprsTextLimit = 50;
+    shown.choices = ChoiceSelections{ChoiceIndex(v.frontDownload, kDownloadTypeEntries),
+                                     ChoiceIndex(v.canBaudRate, kCanSpeedEntries),
+                                     ChoiceIndex(v.uartBaudRate, kUartBaudEntries), v.frontDownload == 0};
     if (reply.isWifiTerminal) {
-        SetUseOpen(verdict, reply);
-        verdict.enableWifiPanel = true;
+        shown.useOpenTicked = UseOpenTicked(reply);
+        shown.enableWifiPanel = true;
     } else {
-        SetRoaming(verdict, reply);
+        shown.roaming = Roaming(reply);
     }
-    verdict.page = reply.isModuleTerminal ? kModulePage : reply.isWifiTerminal ? kWifiPage : kGprsPage;
+    shown.page = reply.isModuleTerminal ? kModulePage : reply.isWifiTerminal ? kWifiPage : kGprsPage;
     return verdict;
 }
 

@@ -12,6 +12,8 @@
 
 #include <wx/string.h>
 
+#include <optional>
+
 enum class ReplyVerdictKind
 {
     Accept,
@@ -34,36 +36,60 @@ enum NotebookPage
 // value it has and nothing is sent that the technician did not see or choose.
 constexpr int kNoChoice = -1;
 
-struct ReplyVerdict
+// The enabled state of the three notebook pages.
+struct PanelStates
 {
-    ReplyVerdictKind kind = ReplyVerdictKind::TooOld;
+    bool gprs = false;
+    bool wifi = false;
+    bool module = false;
+};
 
-    // Set by every rule set before the count check (not for TooOld).
-    bool setsPanels = false;
-    bool gprsPanel = false;
-    bool wifiPanel = false;
-    bool modulePanel = false;
-    int pageBeforeCheck = kNoPage;
+// A check box the reply sets: disabled (its tick left as it is), or enabled and ticked or not.
+struct CheckState
+{
+    bool enabled = false;
+    bool ticked = false;
+};
 
-    // For WifiCount: the numbers of the message.
-    unsigned long long expectedCount = 0;
-    int parameterCount = 0;
-
-    // Accepted replies only.
-    int page = kNoPage; // the page left visible
-    bool fillGprs = false;   // PIN, APN, USERNAME, PASSWORD into their fields
-    bool fillServer = false; // SERVER, PORT into their fields
-    unsigned textLimit = 0;  // most characters typed into APN, user name, password; 0: unchanged
-    bool applyRoaming = false; // enable the roaming box when ROAMING came, else disable it
-    bool roamingTicked = false;
-    bool applyUseOpen = false;
-    bool useOpenTicked = false;
-    bool enableWifiPanel = false;
-    bool applyChoices = false;
+// The three choices of the device settings (kNoChoice: no entry for the number).
+struct ChoiceSelections
+{
     int downloadType = kNoChoice;
     int canSpeed = kNoChoice;
     int uartBaud = kNoChoice;
     bool canSpeedEnabled = false;
+};
+
+// What an accepted reply puts into the window, in this order. SERVER and PORT always
+// go into their fields; a group left empty leaves its controls as they are.
+struct ShownValues
+{
+    // PIN, APN, USERNAME and PASSWORD into their fields; the most characters typed
+    // into APN, user name and password.
+    std::optional<unsigned> gprsTextLimit;
+    std::optional<ChoiceSelections> choices;
+    std::optional<CheckState> roaming;
+    std::optional<bool> useOpenTicked;
+    bool enableWifiPanel = false;
+    int page = kNoPage; // the page left visible
+};
+
+// The numbers of the WiFi count message.
+struct CountMismatch
+{
+    unsigned long long expected = 0;
+    int counted = 0;
+};
+
+struct ReplyVerdict
+{
+    ReplyVerdictKind kind = ReplyVerdictKind::TooOld;
+    // Given by every rule set before its count check, so also to a rejected reply
+    // (none for TooOld).
+    std::optional<PanelStates> panels;
+    int pageBeforeCheck = kNoPage;
+    CountMismatch mismatch; // WifiCount
+    ShownValues shown;      // Accept
 };
 
 // terminalVersion: the version in force after this reply (its own, or the one read

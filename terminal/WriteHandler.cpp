@@ -1,18 +1,16 @@
 // Write: every parameter that applies to the terminal, each confirmed by the terminal
-// before the next goes out, then SAVE; only when the terminal has answered SAVE with
-// its prompt is the connection ended and the save reported.
+// before the next goes out, then SAVE; only when the terminal has confirmed SAVE
+// (its prompt, and no other text) is the connection ended and the save reported.
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "serial/SerialComm.h"
 #include "terminal/ConsoleExchange.h"
-#include "terminal/LogMask.h"
 #include "terminal/WriteSequence.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 void BV7ConfigurationUtility::OnWrite(wxCommandEvent&)
 {
@@ -51,20 +49,9 @@ void BV7ConfigurationUtility::OnWrite(wxCommandEvent&)
             EndConnection();
         return;
     }
-    ExchangeResult saved;
-    {
-        wxBusyCursor busy;
-        saved = ExchangeCommand(*m_serial, ConsoleProtocol::kSaveCommand);
-    }
-    if (saved.outcome == ExchangeResult::Outcome::NotSent) {
-        EndConnection();
+    // A refused SAVE stored nothing: the connection stays for another try.
+    if (!RunConsoleCommand(ExchangeSave))
         return;
-    }
-    if (saved.outcome == ExchangeResult::Outcome::NoAnswer) {
-        EndConnectionAfterTimeout();
-        return;
-    }
-    AppendToLog(MaskSecrets(saved.text));
 
     wxCommandEvent disconnect;
     OnConfigure(disconnect);

@@ -9,10 +9,12 @@
 #include <wx/dialog.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FirmwareImage;
 class SerialComm;
+struct ExchangeResult;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -179,6 +181,10 @@ private:
     void ShowRow(long row);
 
     // Terminal protocol helpers (terminal/).
+    // Runs one console exchange (ExchangeView, ExchangeDefault, ExchangeSave) and
+    // shows its outcome: the answer goes to the log, secrets masked, and is returned;
+    // a refusal is shown and keeps the connection; no answer ends the connection.
+    std::optional<wxString> RunConsoleCommand(ExchangeResult (*exchange)(SerialComm&));
     void EndConnectionAfterTimeout();
     // The connection ends without a message of its own (the link has reported why).
     void EndConnection();

@@ -93,48 +93,51 @@ TEST(RuleSets, WhatAnAcceptedReplyShows)
     for (const auto& c : cases) {
         const ReplyVerdict v = Judge(c.reply);
         ASSERT_EQ(v.kind, ReplyVerdictKind::Accept) << c.what;
-        EXPECT_TRUE(v.setsPanels) << c.what;
-        EXPECT_EQ(v.gprsPanel, c.gprsPanel) << c.what;
-        EXPECT_EQ(v.wifiPanel, c.wifiPanel) << c.what;
-        EXPECT_EQ(v.modulePanel, c.modulePanel) << c.what;
-        EXPECT_EQ(v.page, c.page) << c.what;
-        EXPECT_TRUE(v.fillServer) << c.what;
-        EXPECT_EQ(v.fillGprs, c.fillGprs) << c.what;
-        EXPECT_EQ(v.textLimit, c.limit) << c.what;
-        EXPECT_EQ(v.applyRoaming, c.roaming) << c.what;
-        EXPECT_EQ(v.applyUseOpen, c.useOpen) << c.what;
-        EXPECT_EQ(v.enableWifiPanel, c.useOpen && c.choices) << c.what;
-        EXPECT_EQ(v.applyChoices, c.choices) << c.what;
+        ASSERT_TRUE(v.panels) << c.what;
+        EXPECT_EQ(v.panels->gprs, c.gprsPanel) << c.what;
+        EXPECT_EQ(v.panels->wifi, c.wifiPanel) << c.what;
+        EXPECT_EQ(v.panels->module, c.modulePanel) << c.what;
+        const ShownValues& shown = v.shown;
+        EXPECT_EQ(shown.page, c.page) << c.what;
+        EXPECT_EQ(shown.gprsTextLimit, c.fillGprs ? std::optional<unsigned>(c.limit) : std::nullopt) << c.what;
+        EXPECT_EQ(shown.roaming.has_value(), c.roaming) << c.what;
+        EXPECT_EQ(shown.useOpenTicked.has_value(), c.useOpen) << c.what;
+        EXPECT_EQ(shown.enableWifiPanel, c.useOpen && c.choices) << c.what;
+        EXPECT_EQ(shown.choices.has_value(), c.choices) << c.what;
     }
-    EXPECT_TRUE(Judge(kGprs + "VERSION=2\nROAMING=1\n").roamingTicked);
-    EXPECT_FALSE(Judge(kGprs + "VERSION=2\nROAMING=yes\n").roamingTicked);
-    EXPECT_TRUE(Judge("SERVER=s\nPORT=1\nVERSION=1\nUSE OPEN=1\n" + kTwoNetworks).useOpenTicked);
-    EXPECT_FALSE(Judge("SERVER=s\nPORT=1\nVERSION=1\nUSE OPEN=01\n" + kTwoNetworks).useOpenTicked);
+    const auto roaming = [](const wxString& reply) { return Judge(reply).shown.roaming.value_or(CheckState{}); };
+    EXPECT_TRUE(roaming(kGprs + "VERSION=2\nROAMING=1\n").enabled);
+    EXPECT_TRUE(roaming(kGprs + "VERSION=2\nROAMING=1\n").ticked);
+    EXPECT_FALSE(roaming(kGprs + "VERSION=2\nROAMING=yes\n").ticked);
+    EXPECT_FALSE(roaming(kGprs + "VERSION=2\n").enabled); // no ROAMING line: the box is disabled
+    EXPECT_TRUE(Judge("SERVER=s\nPORT=1\nVERSION=1\nUSE OPEN=1\n" + kTwoNetworks).shown.useOpenTicked.value_or(false));
+    EXPECT_FALSE(Judge("SERVER=s\nPORT=1\nVERSION=1\nUSE OPEN=01\n" + kTwoNetworks).shown.useOpenTicked.value_or(true));
 }
 
 TEST(RuleSets, RejectedReplyStillSetsThePanelsAndTheWifiCountMessageNumbers)
 {
     const ReplyVerdict module = Judge("Brisvenda uKXM\nSERVER=s\nVERSION=3\n");
     EXPECT_EQ(module.kind, ReplyVerdictKind::TooMany);
-    EXPECT_TRUE(module.setsPanels);
-    EXPECT_TRUE(module.modulePanel);
-    EXPECT_FALSE(module.gprsPanel);
+    ASSERT_TRUE(module.panels);
+    EXPECT_TRUE(module.panels->module);
+    EXPECT_FALSE(module.panels->gprs);
     EXPECT_EQ(module.pageBeforeCheck, kModulePage);
 
     const ReplyVerdict wifi =
         Judge("SERVER=s\nPORT=1\nVERSION=1\nUSE OPEN=1\nWIFI COUNT=2\nID=0 SSID=a\nID=1 SSID=b\nID=2 SSID=c\n");
     EXPECT_EQ(wifi.kind, ReplyVerdictKind::WifiCount);
-    EXPECT_EQ(wifi.expectedCount, 7u);
-    EXPECT_EQ(wifi.parameterCount, 8);
-    EXPECT_TRUE(wifi.wifiPanel);
-    EXPECT_FALSE(wifi.gprsPanel);
+    EXPECT_EQ(wifi.mismatch.expected, 7u);
+    EXPECT_EQ(wifi.mismatch.counted, 8);
+    ASSERT_TRUE(wifi.panels);
+    EXPECT_TRUE(wifi.panels->wifi);
+    EXPECT_FALSE(wifi.panels->gprs);
 
     // A WIFI COUNT near the top of the number range does not wrap round to a small count.
     EXPECT_EQ(Judge("VERSION=1\nWIFI COUNT=18446744073709551615\nSERVER=s\nPORT=1\n").kind,
               ReplyVerdictKind::WifiCount);
     EXPECT_EQ(Judge("VERSION=3\nWIFI COUNT=18446744073709551610\n").kind, ReplyVerdictKind::TooMany);
 
-    EXPECT_FALSE(Judge(kGprs + "VERSION=9\n").setsPanels);
+    EXPECT_FALSE(Judge(kGprs + "VERSION=9\n").panels);
 }
 
 TEST(RuleSets, ChoicesSelectOnlyEntriesTheyHave)
@@ -152,9 +155,10 @@ TEST(RuleSets, ChoicesSelectOnlyEntriesTheyHave)
     for (const auto& c : cases) {
         const ReplyVerdict v = Judge(kGprs + "VERSION=3\n" + c.device);
         ASSERT_EQ(v.kind, ReplyVerdictKind::Accept) << c.device;
-        EXPECT_EQ(v.downloadType, c.downloadType) << c.device;
-        EXPECT_EQ(v.canSpeed, c.canSpeed) << c.device;
-        EXPECT_EQ(v.uartBaud, c.uartBaud) << c.device;
-        EXPECT_EQ(v.canSpeedEnabled, c.canSpeedEnabled) << c.device;
+        ASSERT_TRUE(v.shown.choices) << c.device;
+        EXPECT_EQ(v.shown.choices->downloadType, c.downloadType) << c.device;
+        EXPECT_EQ(v.shown.choices->canSpeed, c.canSpeed) << c.device;
+        EXPECT_EQ(v.shown.choices->uartBaud, c.uartBaud) << c.device;
+        EXPECT_EQ(v.shown.choices->canSpeedEnabled, c.canSpeedEnabled) << c.device;
     }
 }

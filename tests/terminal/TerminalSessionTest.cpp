@@ -321,3 +321,32 @@ TEST_F(TerminalSessionTest, ChoiceWithoutAnEntryForTheNumberShowsNothingAndIsNot
     EXPECT_EQ(received.find("CANBAUDRATE"), std::string::npos);
     EXPECT_EQ(Stored("CANBAUDRATE"), "7");
 }
+
+TEST_F(TerminalSessionTest, RejectedReplyShowsItsMessageFillsNothingAndKeepsTheConnection)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        wxString text, caption;
+        long icon;
+    } cases[] = {
+        {"a version this program does not know", {"--kind", "gprs", "--version", "2", "--param", "VERSION=9"},
+         "The application is too old for this device!\nPlease update application.", "Error", wxICON_ERROR},
+        {"a parameter twice", {"--kind", "gprs", "--version", "2", "--roaming", "--add-line", "APN=again"},
+         "Too many parameters for version 2.", "Error", wxICON_ERROR},
+        // Counted: SERVER, PORT, VERSION, USE OPEN, WIFI COUNT (0) and the entry.
+        {"a WiFi entry more than counted",
+         {"--kind", "wifi", "--version", "1", "--no-networks", "--add-line", "ID=0 AUTH=0 SSID=x PASS=y"},
+         "Bad parametercount(5/6) for wifi", "Message", wxICON_INFORMATION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.args);
+        const wxString shownServer = window->m_serverAddressText->GetValue();
+        wxTEST_DIALOG(Configure(), ExpectMessage(c.text, c.caption, c.icon, wxID_OK));
+        EXPECT_TRUE(window->m_serial->IsConnected());
+        EXPECT_EQ(window->m_serverAddressText->GetValue(), shownServer);
+        EXPECT_NE(W(Stored("SERVER")), shownServer);
+        EXPECT_FALSE(window->m_serverAddressText->IsEnabled());
+    }
+}

@@ -139,15 +139,15 @@ private:
 // VIEW, checked with the rule set of the terminal's version; the reply when accepted.
 int ViewParameters(TerminalLink& link, wxString& replyText)
 {
-    ExchangeResult reply = ExchangeCommand(link.Serial(), ConsoleProtocol::kViewCommand);
-    if (int status = link.AnswerStatus(reply.outcome))
+    const ExchangeResult answer = ExchangeView(link.Serial());
+    if (int status = link.AnswerStatus(answer))
         return status;
-    const ViewReply reply_ = ParseViewReply(reply.text);
-    const wxString version = reply_.version.value_or(wxString());
-    const ReplyVerdict verdict = JudgeReply(reply_, version);
+    const ViewReply reply = ParseViewReply(answer.text);
+    const wxString version = reply.version.value_or(wxString());
+    const ReplyVerdict verdict = JudgeReply(reply, version);
     switch (verdict.kind) {
     case ReplyVerdictKind::Accept:
-        replyText = reply.text;
+        replyText = answer.text;
         return ExitStatus::kDone;
     case ReplyVerdictKind::TooOld:
         Message(_("The application is too old for this device!\nPlease update application."));
@@ -156,8 +156,8 @@ int ViewParameters(TerminalLink& link, wxString& replyText)
         Message(wxString::Format(_("Too many parameters for version %s."), version));
         break;
     case ReplyVerdictKind::WifiCount:
-        Message(wxString::Format("Bad parametercount(%llu/%d) for wifi", verdict.expectedCount,
-                                 verdict.parameterCount));
+        Message(wxString::Format("Bad parametercount(%llu/%d) for wifi", verdict.mismatch.expected,
+                                 verdict.mismatch.counted));
         break;
     }
     return ExitStatus::kTerminalFailed;
@@ -225,7 +225,7 @@ int RunDefaults(const CliOptions& options)
     TerminalLink link(options);
     if (int status = link.ReachConsole())
         return status;
-    if (int status = link.AnswerStatus(ExchangeCommand(link.Serial(), ConsoleProtocol::kDefaultCommand).outcome))
+    if (int status = link.AnswerStatus(ExchangeDefault(link.Serial())))
         return status;
     wxString reply;
     if (int status = ViewParameters(link, reply))

@@ -146,20 +146,23 @@ int TerminalLink::RunBootloaderCommand(const wxString& word, const wxString& com
     return ExitStatus::kTerminalFailed;
 }
 
-int TerminalLink::AnswerStatus(ExchangeResult::Outcome outcome)
+int TerminalLink::AnswerStatus(const ExchangeResult& answer)
 {
     if (Interrupt::Requested()) {
         Message(_("Interrupted."));
         return ExitStatus::kInterrupted;
     }
-    switch (outcome) {
+    switch (answer.outcome) {
     case ExchangeResult::Outcome::Answered:
         return ExitStatus::kDone;
+    case ExchangeResult::Outcome::Refused:
+        Message(answer.refusal);
+        return ExitStatus::kTerminalFailed;
     case ExchangeResult::Outcome::NoAnswer:
         Message(_("Timeout waiting for the answer!"));
         return ExitStatus::kTerminalFailed;
     case ExchangeResult::Outcome::NotSent: // the link has said why
-        return ExitStatus::kTerminalFailed;
+        break;
     }
     return ExitStatus::kTerminalFailed;
 }
@@ -177,7 +180,8 @@ int TerminalLink::WriteParameters(const std::vector<ParameterLine>& lines)
             return ExitStatus::kTerminalFailed;
         }
     }
-    if (int status = AnswerStatus(ExchangeCommand(m_serial, ConsoleProtocol::kSaveCommand).outcome))
+    // SAVE is done only when the terminal confirms it (its prompt, and no other text).
+    if (int status = AnswerStatus(ExchangeSave(m_serial)))
         return status;
     Message(_("Parameters saved successfully!"));
     return ExitStatus::kDone;

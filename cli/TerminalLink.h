@@ -34,7 +34,7 @@ public:
     int RunBootloaderCommand(const wxString& word, const wxString& completion);
 
     // The status for how a console command fared (and the message, if any).
-    int AnswerStatus(ExchangeResult::Outcome outcome);
+    int AnswerStatus(const ExchangeResult& answer);
     // Each line checked by the terminal, then SAVE and its confirmation.
     int WriteParameters(const std::vector<ParameterLine>& lines);
 

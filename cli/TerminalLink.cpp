@@ -7,6 +7,7 @@
 #include "cli/Output.h"
 #include "serial/PortNames.h"
 #include "terminal/ConsoleDetection.h"
+#include "terminal/ParameterWrite.h"
 
 #include <wx/intl.h>
 
@@ -169,16 +170,16 @@ int TerminalLink::AnswerStatus(const ExchangeResult& answer)
 
 int TerminalLink::WriteParameters(const std::vector<ParameterLine>& lines)
 {
-    for (const ParameterLine& line : lines) {
-        if (Interrupt::Requested()) {
-            Message(_("Interrupted: nothing has been saved."));
-            return ExitStatus::kInterrupted;
-        }
-        if (m_serial.WriteParameter(line.name, line.value) != SerialComm::ParameterResult::Accepted) {
-            Message(_("Error setting parameter"));
-            Message(wxString::Format(_("The terminal did not take %s; nothing has been saved."), line.name));
-            return ExitStatus::kTerminalFailed;
-        }
+    const ParameterWriteResult written = WriteParameterLines(m_serial, lines, [] { return !Interrupt::Requested(); });
+    if (written.stopped) {
+        Message(_("Interrupted: nothing has been saved."));
+        return ExitStatus::kInterrupted;
+    }
+    if (!written.Done()) {
+        Message(_("Error setting parameter"));
+        Message(wxString::Format(_("The terminal did not take %s; nothing has been saved."),
+                                 lines[written.failed].name));
+        return ExitStatus::kTerminalFailed;
     }
     // SAVE is done only when the terminal confirms it (its prompt, and no other text).
     if (int status = AnswerStatus(ExchangeSave(m_serial)))

@@ -99,7 +99,7 @@ public:
     void OnWifiItemActivated(wxListEvent& event);
     void OnWifiListKeyDown(wxKeyEvent& event);
 
-    // Port discovery (serial/PortDiscovery.cpp) and the settings file (app/SaveSettings.cpp).
+    // Port discovery (serial/PortDiscoveryHandlers.cpp) and the settings file (app/SaveSettingsHandlers.cpp).
     bool IsPortAvailable(const wxString& name);
     wxArrayString DiscoverPorts();
     void SaveSettings();

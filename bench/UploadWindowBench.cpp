@@ -14,10 +14,10 @@
 // bytes to a record, plus header, count and end record. --turnarounds (default
 // 0,0.45,1.5,16) are the terminal's pauses between a record and its "O" at 115200
 // baud. --unpaced runs the simulator without pacing, once, and reports the program's
-// cost per record near the start, on the way and near the end of the upload: between
-// the progress dialog's positions 5 and 6 (the first hundredth of the records), four
-// hundredths on the way, and between 103 and 104 (the last whole hundredth that is
-// acknowledged).
+// cost per record near the start and near the end of the upload: between the
+// progress dialog's positions 5 and 6 (the first hundredth of the records) and
+// between 103 and 104 (the last whole hundredth that is acknowledged), and the
+// medians over the first and the last ten hundredths.
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "tests/support/PortMask.h"
@@ -36,6 +36,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -149,18 +150,61 @@ std::size_t FirstRecordAt(int p, std::size_t n)
     return (static_cast<std::size_t>(p - 5) * n + 99) / 100;
 }
 
+struct PerRecord
+{
+    std::size_t first = 0, last = 0; // record numbers
+    double wallUs = 0, cpuUs = 0;
+    bool seen = false;
+};
+
+// The cost per record between the positions from and to.
+PerRecord Between(const PositionClock& clock, int from, int to, std::size_t records)
+{
+    PerRecord result;
+    const auto a = clock.Notes().find(from), b = clock.Notes().find(to);
+    if (a == clock.Notes().end() || b == clock.Notes().end())
+        return result;
+    result.first = from == 5 ? 1 : FirstRecordAt(from, records) + 1;
+    result.last = FirstRecordAt(to, records);
+    const double count = static_cast<double>(result.last - result.first + 1);
+    result.wallUs = 1e6 * (b->second.wall - a->second.wall) / count;
+    result.cpuUs = 1e6 * (b->second.cpu - a->second.cpu) / count;
+    result.seen = true;
+    return result;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void PrintPerRecord(const char* what, const PositionClock& clock, int from, int to, std::size_t records)
 {
-    const auto a = clock.Notes().find(from), b = clock.Notes().find(to);
-    if (a == clock.Notes().end() || b == clock.Notes().end()) {
-        std::printf("| %s | positions %d-%d not seen |\n", what, from, to);
-        return;
+    const PerRecord r = Between(clock, from, to, records);
+    if (!r.seen)
+        std::printf("| %s | positions %d-%d not seen | | |\n", what, from, to);
+    else
+        std::printf("| %s | %zu-%zu | %.1f us | %.1f us |\n", what, r.first, r.last, r.wallUs, r.cpuUs);
+}
+
+// The medians over the ten hundredths that begin at position from: a moment of load
+// on the shared machine moves one hundredth, not the median.
+void PrintMedianOfTen(const char* what, const PositionClock& clock, int from, std::size_t records)
+{
+    std::vector<double> wall, cpu;
+    std::size_t first = 0, last = 0;
+    for (int p = from; p < from + 10; ++p) {
+        const PerRecord r = Between(clock, p, p + 1, records);
+        if (!r.seen)
+            continue;
+        if (!first)
+            first = r.first;
+        last = r.last;
+        wall.push_back(r.wallUs);
+        cpu.push_back(r.cpuUs);
     }
-    const std::size_t first = from == 5 ? 1 : FirstRecordAt(from, records) + 1;
-    const std::size_t last = FirstRecordAt(to, records);
-    const double count = static_cast<double>(last - first + 1);
-    std::printf("| %s | %zu-%zu | %.1f us | %.1f us |\n", what, first, last,
-                1e6 * (b->second.wall - a->second.wall) / count, 1e6 * (b->second.cpu - a->second.cpu) / count);
+    std::printf("| %s | %zu-%zu | %.1f us | %.1f us |\n", what, first, last, Median(wall), Median(cpu));
 }
 
 } // namespace
@@ -267,9 +311,9 @@ int main(int argc, char** argv)
             std::printf("| records | numbers | wall time per record | processor time per record |\n");
             std::printf("|---|---|---|---|\n");
             PrintPerRecord("first hundredth", positions, 5, 6, records);
-            for (int p = 25; p < 100; p += 20)
-                PrintPerRecord("a hundredth between", positions, p, p + 1, records);
             PrintPerRecord("last hundredth", positions, 103, 104, records);
+            PrintMedianOfTen("first ten hundredths, median", positions, 5, records);
+            PrintMedianOfTen("last ten hundredths, median", positions, 94, records);
         } else {
             std::printf("| %g ms | %.3f s | %.3f s | %.4f | %.3f s | %.2f%% |\n", turnaroundMs, wall, line,
                         line / wall, cpu, 100.0 * cpu / wall);

@@ -2,10 +2,12 @@
 // restart (BootloaderEntry) and one command to its completion text
 // (BootloaderCommandRun), over the program's own SerialComm, against scripted
 // pseudo-terminal peers and against the terminal simulator as a separate process,
-// including a device that vanishes and one that floods the line.
+// including a device that vanishes and one that floods the line; and the upload
+// (FirmwareUpload) against the simulator when the device vanishes or floods.
 #include "bootloader/BootloaderCommandRun.h"
 #include "bootloader/BootloaderEntry.h"
 #include "bootloader/BootloaderProtocol.h"
+#include "bootloader/FirmwareUpload.h"
 #include "serial/Clock.h"
 #include "serial/SerialComm.h"
 
@@ -408,6 +410,60 @@ TEST(BootloaderStagesAgainstTheSimulator, EntryAndCommandsEndAsTheTerminalDoes)
                 EXPECT_NE(command.Gathered().find(c.completion), wxString::npos);
         }
         EXPECT_EQ(sim.Received(), c.received);
+        serial.Disconnect();
+    }
+}
+
+// The upload against the simulator when the device vanishes or floods the line once
+// the first record is acknowledged: the next record cannot be sent, or the flood,
+// already on the line when it goes out, is its refused reply.
+TEST(BootloaderStagesAgainstTheSimulator, UploadEndsWhenTheDeviceVanishesOrFloods)
+{
+    const std::vector<wxString> records = {"S00600004844521B", "S10F0000425637206669726D77617265A4",
+                                           "S10F000C425637206669726D7761726598", "S9030000FC"};
+    const struct
+    {
+        const char* name;
+        bool flood; // otherwise the device vanishes
+        FirmwareUpload::Outcome outcome;
+        std::size_t sent;
+    } cases[] = {
+        {"device gone", false, FirmwareUpload::Outcome::SendFailed, 1},
+        {"flood", true, FirmwareUpload::Outcome::RecordRefused, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedWorkDir dir;
+        SimProcess sim({"--waiting-data"});
+        SerialComm serial;
+        std::vector<wxString> reported;
+        serial.SetErrorReporter([&reported](const wxString& message, const wxString&) { reported.push_back(message); });
+        serial.SetPortName(sim.PortName());
+        ASSERT_TRUE(serial.Connect());
+        wxString shown; // the boot loader shows that it waits for an image
+        for (int i = 0; i < 500 && shown.find(Bootloader::kWaitingData) == wxString::npos; ++i) {
+            serial.WaitForData(10);
+            shown += serial.ReadAvailable();
+        }
+        ASSERT_NE(shown.find(Bootloader::kWaitingData), wxString::npos);
+        FirmwareUpload upload(serial, records);
+        FirmwareUpload::Callbacks callbacks;
+        bool injected = false;
+        callbacks.progress = [&](int) {
+            if (!injected) {
+                injected = true;
+                if (c.flood)
+                    sim.Flood(256 * 1024);
+                else
+                    sim.HangUp();
+            }
+            return true;
+        };
+        EXPECT_EQ(upload.Run(callbacks), c.outcome);
+        EXPECT_EQ(upload.RecordsSent(), c.sent);
+        EXPECT_LE(upload.Reply().length(), Bootloader::kReplyTailLength);
+        EXPECT_EQ(reported, c.flood ? std::vector<wxString>{}
+                                    : std::vector<wxString>{"Exception sending data to device!"});
         serial.Disconnect();
     }
 }

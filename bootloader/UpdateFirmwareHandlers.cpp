@@ -3,19 +3,15 @@
 // touched; then the boot loader is caught after a restart, erases the firmware memory
 // ("HEXDWL") and takes the image record by record (FirmwareUpload).
 #include "bootloader/BootloaderProtocol.h"
-#include "bootloader/BootloaderSession.h"
+#include "bootloader/BootloaderSessionHandlers.h"
 #include "bootloader/FirmwareImage.h"
 #include "bootloader/FirmwareUpload.h"
 #include "serial/Clock.h"
-#include "serial/SerialComm.h"
 #include "ui/BV7ConfigurationUtility.h"
 
-#include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
-#include <wx/textctrl.h>
 
 namespace {
 
@@ -25,9 +21,11 @@ constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 
 // How the upload shows itself. Appending each acknowledgement to the log costs more
 // than the record takes on the line, and each dialog update lets the toolkit run for
-// a while: so the log gets the same text in the same order, but in batches, and the dialog is
-// updated at every new position and otherwise at least this often, which is also
-// how soon Cancel is noticed.
+// a while: so the log gets the same text in the same order, but in batches (a reply
+// other than "O" goes at once, after the batch before it), and the dialog is updated
+// at every new position and otherwise at least this often, which is also how soon
+// Cancel is noticed. The acknowledgements do not count against the procedure's share
+// of the log, which is for output nobody expects.
 constexpr std::uint32_t kUploadDialogRefreshMs = 250;
 constexpr std::uint32_t kUploadLogFlushMs = 1000;
 
@@ -135,7 +133,8 @@ BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(
 
 void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
 {
-    BootloaderSession session(*this, BootloaderSession::Procedure::Update);
+    MainWindowForBootloader window(*this);
+    BootloaderSession session(window, BootloaderSession::Procedure::Update);
     if (!session.OpenPort())
         return;
     FirmwareImage image;
@@ -149,23 +148,21 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
         session.EndKeepingFocus(); // the refusal has been shown; nothing was sent
         return;
     }
-    m_portChoice->Enable(false);
-    m_configureButton->Enable(false);
-    DisableParameterEditing();
+    window.DisableConfiguration();
     session.ShowProgress();
     wxProgressDialog& progress = session.Progress();
 
     switch (session.Detect()) {
-    case BootloaderSession::DetectionResult::Over:
+    case BootloaderEntry::Outcome::Cancelled:
         return;
-    case BootloaderSession::DetectionResult::PromptReached:
+    case BootloaderEntry::Outcome::PromptReached:
         progress.Update(Bootloader::kPositionPromptReached, _("Please wait.\nStarting update ..."));
         if (session.RunCommand(Bootloader::kFirmwareDownloadCommand, Bootloader::kWaitingData) !=
-            BootloaderSession::CommandResult::Completed)
+            BootloaderCommandRun::Outcome::Completed)
             return;
         progress.Update(Bootloader::kPositionCommandDone, _("Please wait.\nSending file ..."));
         break;
-    case BootloaderSession::DetectionResult::WaitingForData:
+    case BootloaderEntry::Outcome::WaitingForData:
         break; // an earlier update left the boot loader waiting: upload at once
     }
 
@@ -173,7 +170,7 @@ void BV7ConfigurationUtility::OnUpdateFirmware(wxCommandEvent&)
     progress.Update(Bootloader::kPositionUploadStart, _("Please wait.\nUploading firmware ..."));
     progress.SetTitle(wxString::Format(kUploadTitleFormat, TerminalModelWords(m_isModuleTerminal, m_isWifiTerminal)));
 
-    FirmwareUpload upload(*m_serial, image.Records());
+    FirmwareUpload upload(session.Link(), image.Records());
     UploadView view(progress, session);
     FirmwareUpload::Callbacks callbacks;
     callbacks.progress = [&view](int position) { return view.Progress(position); };

@@ -8,7 +8,6 @@
 #include "cli/Output.h"
 #include "cli/ProgressLine.h"
 #include "cli/TerminalLink.h"
-#include "serial/PortNames.h"
 #include "serial/PortScan.h"
 #include "serial/SerialComm.h"
 #include "terminal/ConsoleExchange.h"
@@ -24,7 +23,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>

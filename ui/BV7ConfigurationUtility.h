@@ -98,8 +98,10 @@ public:
     void OnWifiListKeyDown(wxKeyEvent& event);
 
     // Port discovery (serial/PortDiscovery.cpp) and the settings file (app/SaveSettings.cpp).
-    bool IsPortAvailable(const wxString& name);
-    wxArrayString DiscoverPorts();
+    // A port whose device refuses this user is not available; refusal (when given)
+    // then tells the user why, in one line. DiscoverPorts collects those lines.
+    bool IsPortAvailable(const wxString& name, wxString* refusal = nullptr);
+    wxArrayString DiscoverPorts(wxString& refusals);
     void SaveSettings();
     void ReadSettings();
 

@@ -35,18 +35,14 @@ using Output::Message;
 
 int RunPorts()
 {
-    bool refused = false;
     for (const PortScan::Port& port : PortScan::Scan()) {
         wxString line = wxString::Format("%s\t%s", port.name, wxString(port.device.c_str(), wxConvLibc));
         if (port.availability == PortScan::Availability::PermissionDenied) {
             line += "\t" + wxString(_("(no permission)"));
-            refused = true;
+            Message(SerialComm::NoPermissionText(port.name, port.device));
         }
         Output::Write(stdout, line + "\n");
     }
-    if (refused)
-        Message(_("Ports marked \"no permission\" need your user in the dialout group:\n"
-                  "  sudo usermod -aG dialout \"$USER\"    (then log out and in again)"));
     return ExitStatus::kDone;
 }
 

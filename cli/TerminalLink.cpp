@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using Output::Message;
 
@@ -37,13 +36,11 @@ int TerminalLink::Open()
     m_serial.SetPortName(m_options.port);
     if (m_serial.Connect())
         return ExitStatus::kDone;
-    // Connect has said that the port cannot be opened; say why where it is plain.
+    // Connect has said that the port cannot be opened (and named the dialout group
+    // when the device refuses this user); a device that is not there is said plainly.
     struct stat info{};
     if (::stat(device.c_str(), &info) != 0 && errno == ENOENT)
         Message(wxString::Format(_("The device %s does not exist."), wxString(device.c_str(), wxConvLibc)));
-    else if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES)
-        Message(_("You may not use this port: add your user to the dialout group\n"
-                  "  sudo usermod -aG dialout \"$USER\"    (then log out and in again)"));
     return ExitStatus::kPortFailed;
 }
 

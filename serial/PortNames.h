@@ -26,4 +26,12 @@ int NumberOf(const std::string& name);
 // we know.
 std::string DevicePathFor(const std::string& name);
 
+// The device a path leads to, symlinks followed (ports/com1 -> /dev/pts/3); the path
+// itself when it cannot be resolved.
+std::string ResolvedDevice(const std::string& path);
+
+// Whether the device is a built-in serial port node that has no hardware behind it
+// (the kernel makes /dev/ttyS0-31 whether or not the machine has those ports).
+bool HasNoHardware(const std::string& device);
+
 } // namespace PortNames

@@ -11,17 +11,18 @@ Availability Probe(const std::string& device)
 {
     if (device.empty())
         return Availability::Missing;
+    // Only a check: no low latency asked, and Close leaves the device as it was.
     SerialPort port;
     if (!port.Open(device, LineSettings{})) {
+        // A built-in port node without a UART behind it is no port at all, whoever may open it.
+        if (SerialPort::PermissionDenied(port.LastError()))
+            return PortNames::HasNoHardware(device) ? Availability::Missing : Availability::PermissionDenied;
         switch (port.LastError()) {
         case ENOENT:
         case ENODEV:
         case ENXIO:
         case ENOTDIR:
             return Availability::Missing;
-        case EACCES:
-        case EPERM:
-            return Availability::PermissionDenied;
         case EWOULDBLOCK:
         case EBUSY:
             return Availability::Busy;

@@ -53,9 +53,10 @@ private:
         std::string bytes;
         std::size_t offset = 0;
         TimePoint notBefore;
+        std::string sentEvent; // noted in the events once the last byte is written
     };
 
-    void Inject(const std::string& bytes, TimePoint now);
+    void Inject(const std::string& bytes, TimePoint now, std::string sentEvent = {});
     void CheckPeer(TimePoint now);
     void ReadInput(TimePoint now, bool evenIfFull);
     void PeerClosed(TimePoint now);

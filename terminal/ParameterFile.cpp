@@ -108,12 +108,14 @@ bool ChoiceValue(const Entry& entry, const Terminal& terminal, unsigned long ent
                 wxString::Format(_("%s must be a number from 0 to %lu."), entry.name, entries - 1));
 }
 
-bool FlagValue(const Entry& entry, const Terminal& terminal, bool& ticked, Problem& problem)
+// A check box parameter: ticked or not; keep when the value is the terminal's own,
+// which no check box shows (it is then not sent).
+bool FlagValue(const Entry& entry, const Terminal& terminal, bool& ticked, bool& keep, Problem& problem)
 {
-    if (entry.value != kTickedValue && entry.value != kUntickedValue &&
-        TerminalValue(terminal, entry.name) != entry.value)
-        return Fail(problem, entry.line, wxString::Format(_("%s must be 0 or 1."), entry.name));
     ticked = entry.value == kTickedValue;
+    keep = !ticked && entry.value != kUntickedValue;
+    if (keep && TerminalValue(terminal, entry.name) != entry.value)
+        return Fail(problem, entry.line, wxString::Format(_("%s must be 0 or 1."), entry.name));
     return true;
 }
 
@@ -233,6 +235,7 @@ bool Plan(const std::vector<Entry>& entries, const wxString& reply, std::vector<
         }
         const wxString& name = entry.name;
         bool ok = true;
+        bool keep = false;
         if (name == kServer) {
             in.server = entry.value;
         } else if (name == kPort) {
@@ -252,9 +255,9 @@ bool Plan(const std::vector<Entry>& entries, const wxString& reply, std::vector<
         } else if (name == kUartBaudRate) {
             ok = ChoiceValue(entry, terminal, kUartBaudEntries, in.uartBaud, problem);
         } else if (name == kRoaming) {
-            ok = FlagValue(entry, terminal, in.roaming, problem);
+            ok = FlagValue(entry, terminal, in.roaming, keep, problem);
         } else if (name == kUseOpen) {
-            ok = FlagValue(entry, terminal, in.useOpen, problem);
+            ok = FlagValue(entry, terminal, in.useOpen, keep, problem);
         } else if (name == kWifiCount) {
             if (!IsDecimal(entry.value))
                 return Fail(problem, entry.line, wxString::Format(_("%s must be a number."), entry.name));
@@ -268,7 +271,8 @@ bool Plan(const std::vector<Entry>& entries, const wxString& reply, std::vector<
         }
         if (!ok)
             return false;
-        given.insert(name);
+        if (!keep)
+            given.insert(name);
     }
     if (wifiCount && ParseUnsigned(wifiCount->value) != in.networks.size())
         return Fail(problem, wifiCount->line,

@@ -81,6 +81,11 @@ TEST(ParameterFile, SendsOnlyWhatTheFileSetsInWritesOrder)
     EXPECT_EQ(Planned("ID=7 AUTH=0 SSID=Depot PASS=longenough\n", kWifiV3),
               (std::vector<wxString>{"WIFI COUNT=1", "ID=0 AUTH=0 SSID=Depot PASS=longenough"}));
     EXPECT_EQ(Planned("WIFI COUNT=0\n", kWifiV3), (std::vector<wxString>{"WIFI COUNT=0"}));
+    // A value of the terminal's own that no choice or check box shows is kept, not sent.
+    wxString odd = kWifiV3;
+    odd.Replace("CANBAUDRATE=1", "CANBAUDRATE=7");
+    odd.Replace("USE OPEN=1", "USE OPEN=2");
+    EXPECT_EQ(Planned("CANBAUDRATE=7\nUSE OPEN=2\nPORT=1\n", odd), (std::vector<wxString>{"PORT=1"}));
 }
 
 TEST(ParameterFile, RefusesABadFileWithItsLineNumber)

@@ -11,6 +11,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,19 +31,12 @@ bool Fail(Problem& problem, unsigned line, const wxString& message)
     return false;
 }
 
-// Characters a parameter line can carry: ISO-8859-1, and no control character (a
-// CR would end the line at the terminal).
+// Characters a parameter line can carry: ISO-8859-1, but no line end (it would end
+// the line at the terminal) and no zero byte (the link ends a read at one).
 bool Carriable(const wxString& value)
 {
     std::string bytes;
-    if (!SerialComm::EncodeLatin1(value, bytes))
-        return false;
-    for (const char c : bytes) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            return false;
-    }
-    return true;
+    return SerialComm::EncodeLatin1(value, bytes) && bytes.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 bool IsDecimal(const wxString& value)
@@ -124,17 +118,25 @@ bool SameNetwork(const WifiNetwork& a, const WifiNetwork& b)
     return a.ssid == b.ssid && a.type == b.type && a.password == b.password && a.key == b.key;
 }
 
-bool NetworkValue(const Entry& entry, const Terminal& terminal, WifiNetwork& network, Problem& problem)
+// The network of an "ID" line, the `row`th of the file. A masked password is that of
+// the terminal's network in the same row when it has the same SSID and type (so two
+// networks of one name keep their own), else of its first network of that SSID and type.
+bool NetworkValue(const Entry& entry, std::size_t row, const Terminal& terminal, WifiNetwork& network,
+                  Problem& problem)
 {
     wxString ssid, auth, pass, key;
     ParseWifiEntry(entry.value, ssid, auth, pass, key);
     network = NetworkFromEntry(entry.value);
     if (pass == kMasked) {
-        for (const WifiNetwork& known : terminal.reply.networks) {
-            if (known.ssid == network.ssid && known.type == network.type) {
-                network.password = known.password;
-                return true;
-            }
+        const std::vector<WifiNetwork>& known = terminal.reply.networks;
+        const auto sameName = [&network](const WifiNetwork& other) {
+            return other.ssid == network.ssid && other.type == network.type;
+        };
+        auto match = row < known.size() && sameName(known[row]) ? known.begin() + row
+                                                                : std::find_if(known.begin(), known.end(), sameName);
+        if (match != known.end()) {
+            network.password = match->password;
+            return true;
         }
         return Fail(problem, entry.line,
                     wxString::Format(_("The password of the network \"%s\" is masked, and the terminal has no "
@@ -154,8 +156,21 @@ bool NetworkValue(const Entry& entry, const Terminal& terminal, WifiNetwork& net
 
 wxString Format(const wxString& reply, bool maskSecrets)
 {
-    wxString file;
+    // A name the terminal gives twice is written once, where it came first, with the
+    // value that counts (the later one); "ID" lines are a list and all stay.
+    std::vector<ParameterLine> parameters;
+    std::map<wxString, std::size_t> at;
     for (const ParameterLine& parameter : ReplyParameterLines(reply)) {
+        const auto known = at.find(parameter.name);
+        if (parameter.name != kWifiEntry && known != at.end()) {
+            parameters[known->second].value = parameter.value;
+            continue;
+        }
+        at[parameter.name] = parameters.size();
+        parameters.push_back(parameter);
+    }
+    wxString file;
+    for (const ParameterLine& parameter : parameters) {
         const wxString line = parameter.name + "=" + parameter.value;
         file += (maskSecrets ? MaskSecrets(line) : line) + "\n";
     }
@@ -259,13 +274,13 @@ bool Plan(const std::vector<Entry>& entries, const wxString& reply, std::vector<
         } else if (name == kUseOpen) {
             ok = FlagValue(entry, terminal, in.useOpen, keep, problem);
         } else if (name == kWifiCount) {
-            if (!IsDecimal(entry.value))
+            if (!IsDecimal(entry.value) && TerminalValue(terminal, entry.name) != entry.value)
                 return Fail(problem, entry.line, wxString::Format(_("%s must be a number."), entry.name));
             wifiCount = &entry;
             networksGiven = true;
         } else if (name == kWifiEntry) {
             WifiNetwork network;
-            ok = NetworkValue(entry, terminal, network, problem);
+            ok = NetworkValue(entry, in.networks.size(), terminal, network, problem);
             in.networks.push_back(network);
             networksGiven = true;
         }
@@ -274,7 +289,10 @@ bool Plan(const std::vector<Entry>& entries, const wxString& reply, std::vector<
         if (!keep)
             given.insert(name);
     }
-    if (wifiCount && ParseUnsigned(wifiCount->value) != in.networks.size())
+    // The count must match the list, unless it is the terminal's own (whose list may
+    // not match its count either); Write sends the number of networks in any case.
+    if (wifiCount && ParseUnsigned(wifiCount->value) != in.networks.size() &&
+        TerminalValue(terminal, kWifiCount) != wifiCount->value)
         return Fail(problem, wifiCount->line,
                     wxString::Format(_("WIFI COUNT is %s, but the file lists %zu networks."), wifiCount->value,
                                      in.networks.size()));

@@ -2,8 +2,8 @@
 // `bv7cli write` takes.
 //
 // The file holds one line NAME=VALUE per parameter of the terminal's VIEW reply, in
-// the terminal's order; the WiFi networks are its "ID" lines as the terminal writes
-// them. Secrets (the values of PIN and PASSWORD, the PASS token of an "ID" line) may
+// the terminal's order (a name it gives twice once, with the value that counts); the
+// WiFi networks are its "ID" lines as the terminal writes them. Secrets (the values of PIN and PASSWORD, the PASS token of an "ID" line) may
 // show as "********": written back, that value means "keep the terminal's value".
 // Blank lines and lines that begin with "#" are comments. Values are not trimmed.
 //
@@ -20,9 +20,10 @@
 //   and is not sent;
 // - any other parameter is not one of this terminal: the file is for another kind.
 // What the file does not set is not sent, so the terminal keeps it. Networks go as a
-// whole: a file with "ID" or "WIFI COUNT" lines replaces the terminal's list, and a
-// network whose PASS is masked keeps the password of the terminal's network of the
-// same SSID and type.
+// whole: a file with "ID" or "WIFI COUNT" lines replaces the terminal's list (WIFI
+// COUNT must match the lines unless it is the terminal's own), and a network whose
+// PASS is masked keeps the password of the terminal's network of the same SSID and
+// type (the one in the same row first).
 #pragma once
 
 #include "terminal/WriteSequence.h"

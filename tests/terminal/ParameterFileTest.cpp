@@ -71,6 +71,14 @@ TEST(ParameterFile, ReadFileWrittenBackSendsWhatWriteSendsAndKeepsMaskedSecrets)
                                         "ID=1 AUTH=1 KEY=2 SSID=Shop PASS=0123456789abcdef0123456789"};
     EXPECT_EQ(Planned(ParameterFile::Format(kWifiV3, true), kWifiV3), wifi);
     EXPECT_EQ(Planned(ParameterFile::Format(kWifiV3, false), kWifiV3), wifi);
+
+    // Two networks of one name keep their own passwords.
+    const wxString twins = "SERVER=s\nPORT=1\nVERSION=1\nUSE OPEN=0\nWIFI COUNT=2\n"
+                           "ID=0 AUTH=0 SSID=Depot PASS=first-pass\nID=1 AUTH=0 SSID=Depot PASS=second-pass\n>";
+    const std::vector<wxString> sent = Planned(ParameterFile::Format(twins, true), twins);
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent[4], "ID=0 AUTH=0 SSID=Depot PASS=first-pass");
+    EXPECT_EQ(sent[5], "ID=1 AUTH=0 SSID=Depot PASS=second-pass");
 }
 
 TEST(ParameterFile, SendsOnlyWhatTheFileSetsInWritesOrder)
@@ -102,7 +110,7 @@ TEST(ParameterFile, RefusesABadFileWithItsLineNumber)
         {"= first", kGprsV2, "=x\n", 1, "is not of the form NAME=VALUE"},
         {"unknown name", kGprsV2, "\nAPN =x\n", 2, "Unknown parameter \"APN \""},
         {"not ISO-8859-1", kGprsV2, wxString::FromUTF8("APN=\xe2\x82\xac\n"), 1, "cannot be sent"},
-        {"control character", kGprsV2, "APN=a\rb\n", 1, "cannot be sent"},
+        {"line end inside", kGprsV2, "APN=a\rb\n", 1, "cannot be sent"},
         {"twice", kGprsV2, "APN=a\nPORT=1\nAPN=b\n", 3, "given a second time"},
         {"WiFi file, GPRS terminal", kGprsV2, "SERVER=x\nUSE OPEN=1\n", 2, "another kind of terminal"},
         {"GPRS file, WiFi terminal", kWifiV3, "PIN=1234\n", 1, "another kind of terminal"},
@@ -111,7 +119,7 @@ TEST(ParameterFile, RefusesABadFileWithItsLineNumber)
         {"choice out of range", kWifiV3, "CANBAUDRATE=3\n", 1, "a number from 0 to 2"},
         {"choice not a number", kWifiV3, "FRONTDOWNLOAD= 1\n", 1, "a number from 0 to 1"},
         {"check box", kGprsV2, "ROAMING=yes\n", 1, "must be 0 or 1"},
-        {"count mismatch", kWifiV3, "WIFI COUNT=2\nID=0 AUTH=0 SSID=A PASS=12345678\n", 1, "lists 1 networks"},
+        {"count mismatch", kWifiV3, "WIFI COUNT=3\nID=0 AUTH=0 SSID=A PASS=12345678\n", 1, "lists 1 networks"},
         {"short WPA password", kWifiV3, "ID=0 AUTH=0 SSID=A PASS=short\n", 1, "at least 8"},
         {"masked, unknown network", kWifiV3, "ID=0 AUTH=0 SSID=Other PASS=********\n", 1, "is masked"},
     };

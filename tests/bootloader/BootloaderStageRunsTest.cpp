@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -378,10 +379,16 @@ TEST(BootloaderStagesAgainstTheSimulator, EntryAndCommandsEndAsTheTerminalDoes)
                     return false;
                 if (!injected) {
                     injected = true;
-                    if (fault == Fault::Flood)
-                        sim.Flood(kFloodBytes);
-                    else
+                    if (fault == Fault::Hangup) {
                         sim.HangUp();
+                        return false;
+                    }
+                    // The simulator floods only a port it has seen opened.
+                    if (!sim.WaitForEvent("port opened")) {
+                        ADD_FAILURE() << "the simulator never saw the port opened";
+                        return true;
+                    }
+                    sim.Flood(kFloodBytes);
                     return false;
                 }
                 if (!cancelAfterFault)

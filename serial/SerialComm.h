@@ -51,7 +51,6 @@ public:
     SerialComm& operator=(const SerialComm&) = delete;
 
     bool SetPortName(const wxString& name);
-    const wxString& GetPortName() const { return m_portName; }
     bool Connect();
     bool Disconnect();
     bool IsConnected() const { return m_connected; }

@@ -8,19 +8,6 @@
 
 namespace {
 
-// Settings that take no value on the command line.
-const std::set<std::string> kFlags = {
-    "roaming", "no-roaming", "silent", "silent-console", "no-end", "waiting-data",
-    "keep-state", "no-networks", "verbose", "help", "exit-with-parent",
-};
-
-// Settings that may change while the simulator runs.
-const std::set<std::string> kRunTimeSettings = {
-    "echo", "delay-ms", "silent", "silent-console", "refuse", "bad-ack", "bad-ack-text",
-    "no-ack", "no-end", "waiting-data", "boot-window-ms", "space-window-ms",
-    "restart-delay-ms", "erase-ms", "baud", "turnaround-ms", "verbose", "auto-restart-ms",
-};
-
 constexpr double kMaxDelayMs = 3600.0 * 1000.0;
 constexpr unsigned kMaxBaud = 4000000;
 
@@ -123,135 +110,268 @@ std::string KindName(TerminalKind kind)
     return "gprs";
 }
 
-bool OptionParser::Apply(const std::string& name, const std::string& value, std::string& error)
+namespace {
+
+// One setting being applied: its name and value, and the ways to parse the value.
+struct Setting
 {
-    Options& o = m_options;
-    auto bad = [&](const std::string& what) {
+    Options& o;
+    OptionParser& parser;
+    const std::string& name;
+    const std::string& value;
+    std::string& error;
+
+    bool Bad(const std::string& what)
+    {
         error = "--" + name + ": " + what + " (\"" + value + "\" given)";
         return false;
-    };
-    auto flag = [&](bool& target) { return ParseFlag(value, target) || bad("expects on or off"); };
-    auto ms = [&](double& target) { return ParseMs(value, target) || bad("expects milliseconds"); };
+    }
+    bool Flag(bool& target) { return ParseFlag(value, target) || Bad("expects on or off"); }
+    bool Ms(double& target) { return ParseMs(value, target) || Bad("expects milliseconds"); }
+    bool RecordNumber(unsigned& target)
+    {
+        return ParseUnsigned(value, 100000000, target) || Bad("expects a record number (0: none)");
+    }
+};
 
-    if (name == "link") {
-        if (value.empty())
-            return bad("expects a path");
-        o.linkPath = value;
-    } else if (name == "state-dir") {
-        if (value.empty())
-            return bad("expects a folder");
-        o.stateDir = value;
-    } else if (name == "keep-state") {
-        return flag(o.keepState);
-    } else if (name == "exit-with-parent") {
-        return flag(o.exitWithParent);
-    } else if (name == "scenario") {
-        return LoadScenarioFile(value, error);
-    } else if (name == "kind") {
-        bool ok = false;
-        o.kind = KindFromText(value, ok);
-        if (!ok)
-            return bad("expects gprs, wifi or module");
-    } else if (name == "version") {
-        if (value.size() != 1 || value[0] < '1' || value[0] > '4')
-            return bad("expects 1, 2, 3 or 4");
-        o.version = value[0] - '0';
-        o.versionGiven = true;
-    } else if (name == "roaming") {
-        if (!flag(o.roaming))
-            return false;
-        o.roamingGiven = true;
-    } else if (name == "no-roaming") {
-        bool off = true;
-        if (!flag(off))
-            return false;
-        o.roaming = !off;
-        o.roamingGiven = true;
-    } else if (name == "module-banner") {
-        const std::string banner = Lower(value);
-        if (banner != "kxm" && banner != "ukxm")
-            return bad("expects kxm or ukxm");
-        o.moduleBanner = banner;
-    } else if (name == "network") {
-        WifiNetworkSpec network;
-        std::string why;
-        if (!ParseNetwork(value, network, why))
-            return bad(why);
-        if (!o.networksGiven)
-            o.networks.clear();
-        o.networksGiven = true;
-        o.networks.push_back(network);
-    } else if (name == "no-networks") {
-        bool none = true;
-        if (!flag(none))
-            return false;
-        if (none) {
-            o.networks.clear();
-            o.networksGiven = true;
+enum class Takes { Flag, Value };
+
+// Where an option is shown in the help; the behaviour settings may also change
+// while the simulator runs.
+enum class Group { Where, Terminal, Behaviour };
+
+// Every setting: its name, whether it takes a value on the command line, its group,
+// how the help shows it (the option with its value, then the lines that explain it)
+// and how it is applied.
+struct OptionSpec
+{
+    const char* name;
+    Takes takes;
+    Group group;
+    const char* usage;
+    const char* help;
+    bool (*apply)(Setting&);
+};
+
+const OptionSpec kOptions[] = {
+    {"link", Takes::Value, Group::Where, "--link PATH",
+     "where to link the pty's device (required); its folder is\ncreated if missing; an old symlink there is replaced",
+     [](Setting& s) {
+         if (s.value.empty())
+             return s.Bad("expects a path");
+         s.o.linkPath = s.value;
+         return true;
+     }},
+    {"state-dir", Takes::Value, Group::Where, "--state-dir DIR",
+     "files a test can read (parameters, image.srec, image.bin,\nreceived, events, mode, ready) and the control FIFO",
+     [](Setting& s) {
+         if (s.value.empty())
+             return s.Bad("expects a folder");
+         s.o.stateDir = s.value;
+         return true;
+     }},
+    {"keep-state", Takes::Flag, Group::Where, "--keep-state",
+     "start from DIR/parameters if it exists (names this terminal\ndoes not hold are ignored)",
+     [](Setting& s) { return s.Flag(s.o.keepState); }},
+    {"exit-with-parent", Takes::Flag, Group::Where, "--exit-with-parent",
+     "end when the program that started it ends (tests)", [](Setting& s) { return s.Flag(s.o.exitWithParent); }},
+    {"scenario", Takes::Value, Group::Where, "--scenario FILE",
+     "apply a file of name=value lines holding these settings\n(without the dashes; '#' starts a comment); settings "
+     "apply\nin order, so later options override the file",
+     [](Setting& s) { return s.parser.LoadScenarioFile(s.value, s.error); }},
+
+    {"kind", Takes::Value, Group::Terminal, "--kind gprs|wifi|module", "default gprs",
+     [](Setting& s) {
+         bool ok = false;
+         s.o.kind = KindFromText(s.value, ok);
+         return ok || s.Bad("expects gprs, wifi or module");
+     }},
+    {"version", Takes::Value, Group::Terminal, "--version 1..4",
+     "parameter version; default 4 (module: 3). WiFi: 1, 3, 4;\nmodule: 3",
+     [](Setting& s) {
+         if (s.value.size() != 1 || s.value[0] < '1' || s.value[0] > '4')
+             return s.Bad("expects 1, 2, 3 or 4");
+         s.o.version = s.value[0] - '0';
+         s.o.versionGiven = true;
+         return true;
+     }},
+    {"roaming", Takes::Flag, Group::Terminal, "--roaming", "GPRS: it has a ROAMING parameter (the default)",
+     [](Setting& s) {
+         s.o.roamingGiven = true;
+         return s.Flag(s.o.roaming);
+     }},
+    {"no-roaming", Takes::Flag, Group::Terminal, "--no-roaming", "GPRS: it has no ROAMING parameter",
+     [](Setting& s) {
+         bool off = true;
+         if (!s.Flag(off))
+             return false;
+         s.o.roaming = !off;
+         s.o.roamingGiven = true;
+         return true;
+     }},
+    {"network", Takes::Value, Group::Terminal, "--network \"SSID;TYPE;PASS;KEY\"",
+     "a WiFi network (repeatable; replaces the default\nnetworks); TYPE is WEP or WPA; KEY is the WEP key index",
+     [](Setting& s) {
+         WifiNetworkSpec network;
+         std::string why;
+         if (!ParseNetwork(s.value, network, why))
+             return s.Bad(why);
+         if (!s.o.networksGiven)
+             s.o.networks.clear();
+         s.o.networksGiven = true;
+         s.o.networks.push_back(network);
+         return true;
+     }},
+    {"no-networks", Takes::Flag, Group::Terminal, "--no-networks", "a WiFi terminal without networks",
+     [](Setting& s) {
+         bool none = true;
+         if (!s.Flag(none))
+             return false;
+         if (none) {
+             s.o.networks.clear();
+             s.o.networksGiven = true;
+         }
+         return true;
+     }},
+    {"module-banner", Takes::Value, Group::Terminal, "--module-banner kxm|ukxm",
+     "\"Brisvenda KXM Module v...\" (default) or \"Brisvenda uKXM\"",
+     [](Setting& s) {
+         const std::string banner = Lower(s.value);
+         if (banner != "kxm" && banner != "ukxm")
+             return s.Bad("expects kxm or ukxm");
+         s.o.moduleBanner = banner;
+         return true;
+     }},
+    {"param", Takes::Value, Group::Terminal, "--param NAME=VALUE",
+     "start with this stored value, unchecked (repeatable); a name\nthe terminal does not hold is added to the VIEW "
+     "reply",
+     [](Setting& s) {
+         const size_t eq = s.value.find('=');
+         if (eq == std::string::npos || eq == 0)
+             return s.Bad("expects NAME=VALUE");
+         s.o.params.emplace_back(s.value.substr(0, eq), UnescapeText(s.value.substr(eq + 1)));
+         return true;
+     }},
+    {"omit", Takes::Value, Group::Terminal, "--omit NAME", "leave NAME out of the VIEW reply (repeatable)",
+     [](Setting& s) {
+         if (s.value.empty())
+             return s.Bad("expects a parameter name");
+         s.o.omitted.insert(s.value);
+         return true;
+     }},
+    {"add-line", Takes::Value, Group::Terminal, "--add-line TEXT", "add TEXT as a line of the VIEW reply (repeatable)",
+     [](Setting& s) {
+         s.o.addedLines.push_back(UnescapeText(s.value));
+         return true;
+     }},
+
+    {"echo", Takes::Value, Group::Behaviour, "--echo on|off", "echo command lines (default on)",
+     [](Setting& s) { return s.Flag(s.o.echo); }},
+    {"delay-ms", Takes::Value, Group::Behaviour, "--delay-ms N",
+     "wait N ms before each answer to what the utility sends:\nthe prompts after the space and the carriage return, "
+     "the\nconsole's and the boot loader's commands (not the records:\nsee --turnaround-ms); fractions allowed",
+     [](Setting& s) { return s.Ms(s.o.delayMs); }},
+    {"silent", Takes::Flag, Group::Behaviour, "--silent", "sends nothing at all (to reach time limits cheaply)",
+     [](Setting& s) { return s.Flag(s.o.silent); }},
+    {"silent-console", Takes::Flag, Group::Behaviour, "--silent-console",
+     "boots and gives the prompt, but never answers a command", [](Setting& s) { return s.Flag(s.o.silentConsole); }},
+    {"refuse", Takes::Value, Group::Behaviour, "--refuse NAME",
+     "answer NAME=... with \"Invalid value\" (repeatable; an empty\nNAME clears the list)",
+     [](Setting& s) {
+         if (s.value.empty())
+             s.o.refused.clear();
+         else
+             s.o.refused.insert(s.value);
+         return true;
+     }},
+    {"bad-ack", Takes::Value, Group::Behaviour, "--bad-ack N",
+     "answer upload record N (from 1) with --bad-ack-text\ninstead of \"O\"; the record is not stored",
+     [](Setting& s) { return s.RecordNumber(s.o.badAck); }},
+    {"bad-ack-text", Takes::Value, Group::Behaviour, "--bad-ack-text TEXT", "default \"O\\r\\n\"",
+     [](Setting& s) {
+         s.o.badAckText = UnescapeText(s.value);
+         return true;
+     }},
+    {"no-ack", Takes::Value, Group::Behaviour, "--no-ack N", "never answer upload record N (it is stored)",
+     [](Setting& s) { return s.RecordNumber(s.o.noAck); }},
+    {"no-end", Takes::Flag, Group::Behaviour, "--no-end", "no \"FW written. Starting.\" after the end record",
+     [](Setting& s) { return s.Flag(s.o.noEnd); }},
+    {"waiting-data", Takes::Flag, Group::Behaviour, "--waiting-data",
+     "the firmware is erased: the boot loader prints \"Waiting\ndata.\" on restart instead of the banner and takes "
+     "records",
+     [](Setting& s) { return s.Flag(s.o.waitingData); }},
+    {"boot-window-ms", Takes::Value, Group::Behaviour, "--boot-window-ms N",
+     "how long the banner waits for the carriage return (1000)", [](Setting& s) { return s.Ms(s.o.bootWindowMs); }},
+    {"space-window-ms", Takes::Value, Group::Behaviour, "--space-window-ms N",
+     "how long the start-up text waits for the space (5000)", [](Setting& s) { return s.Ms(s.o.spaceWindowMs); }},
+    {"restart-delay-ms", Takes::Value, Group::Behaviour, "--restart-delay-ms N",
+     "from the restart to the first text (100)", [](Setting& s) { return s.Ms(s.o.restartDelayMs); }},
+    {"erase-ms", Takes::Value, Group::Behaviour, "--erase-ms N", "how long HEXDWL and ERASE DOWNLOAD take (200)",
+     [](Setting& s) { return s.Ms(s.o.eraseMs); }},
+    {"auto-restart-ms", Takes::Value, Group::Behaviour, "--auto-restart-ms N",
+     "the terminal restarts by itself N ms after its start-up\ntext unless a space opened the console (0: never, "
+     "the\ndefault); stands in for the technician who restarts it\nwhen the utility asks (the demo uses 2000)",
+     [](Setting& s) { return s.Ms(s.o.autoRestartMs); }},
+    {"baud", Takes::Value, Group::Behaviour, "--baud N",
+     "pace the line: each byte costs 10 bit times both ways\n(0: no pacing, the default)",
+     [](Setting& s) {
+         if (!ParseUnsigned(s.value, kMaxBaud, s.o.baud) || (s.o.baud != 0 && s.o.baud < 50))
+             return s.Bad("expects a rate from 50 to 4000000 (0: no pacing)");
+         return true;
+     }},
+    {"turnaround-ms", Takes::Value, Group::Behaviour, "--turnaround-ms X",
+     "between a record's end and its answer (fractions allowed)", [](Setting& s) { return s.Ms(s.o.turnaroundMs); }},
+    {"verbose", Takes::Flag, Group::Behaviour, "--verbose", "log what happens to stderr",
+     [](Setting& s) { return s.Flag(s.o.verbose); }},
+};
+
+const OptionSpec* FindOption(const std::string& name)
+{
+    for (const OptionSpec& spec : kOptions)
+        if (name == spec.name)
+            return &spec;
+    return nullptr;
+}
+
+// The options of one group as the help lists them: the option, then its lines in a
+// column of their own.
+std::string HelpLines(Group group)
+{
+    constexpr size_t kColumn = 25;
+    std::string text;
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.group != group)
+            continue;
+        std::string line = std::string("  ") + spec.usage;
+        line += line.size() + 1 < kColumn ? std::string(kColumn - line.size(), ' ') : std::string("  ");
+        std::istringstream help(spec.help);
+        std::string part;
+        bool first = true;
+        while (std::getline(help, part)) {
+            text += (first ? line : std::string(kColumn, ' ')) + part + "\n";
+            first = false;
         }
-    } else if (name == "param") {
-        const size_t eq = value.find('=');
-        if (eq == std::string::npos || eq == 0)
-            return bad("expects NAME=VALUE");
-        o.params.emplace_back(value.substr(0, eq), UnescapeText(value.substr(eq + 1)));
-    } else if (name == "omit") {
-        if (value.empty())
-            return bad("expects a parameter name");
-        o.omitted.insert(value);
-    } else if (name == "add-line") {
-        o.addedLines.push_back(UnescapeText(value));
-    } else if (name == "echo") {
-        return flag(o.echo);
-    } else if (name == "delay-ms") {
-        return ms(o.delayMs);
-    } else if (name == "silent") {
-        return flag(o.silent);
-    } else if (name == "silent-console") {
-        return flag(o.silentConsole);
-    } else if (name == "refuse") {
-        if (value.empty())
-            o.refused.clear();
-        else
-            o.refused.insert(value);
-    } else if (name == "bad-ack") {
-        if (!ParseUnsigned(value, 100000000, o.badAck))
-            return bad("expects a record number (0: none)");
-    } else if (name == "bad-ack-text") {
-        o.badAckText = UnescapeText(value);
-    } else if (name == "no-ack") {
-        if (!ParseUnsigned(value, 100000000, o.noAck))
-            return bad("expects a record number (0: none)");
-    } else if (name == "no-end") {
-        return flag(o.noEnd);
-    } else if (name == "waiting-data") {
-        return flag(o.waitingData);
-    } else if (name == "boot-window-ms") {
-        return ms(o.bootWindowMs);
-    } else if (name == "space-window-ms") {
-        return ms(o.spaceWindowMs);
-    } else if (name == "restart-delay-ms") {
-        return ms(o.restartDelayMs);
-    } else if (name == "erase-ms") {
-        return ms(o.eraseMs);
-    } else if (name == "auto-restart-ms") {
-        return ms(o.autoRestartMs);
-    } else if (name == "baud") {
-        if (!ParseUnsigned(value, kMaxBaud, o.baud) || (o.baud != 0 && o.baud < 50))
-            return bad("expects a rate from 50 to 4000000 (0: no pacing)");
-    } else if (name == "turnaround-ms") {
-        return ms(o.turnaroundMs);
-    } else if (name == "verbose") {
-        return flag(o.verbose);
-    } else {
+    }
+    return text;
+}
+
+} // namespace
+
+bool OptionParser::Apply(const std::string& name, const std::string& value, std::string& error)
+{
+    const OptionSpec* spec = FindOption(name);
+    if (!spec) {
         error = "unknown setting \"" + name + "\" (see --help)";
         return false;
     }
-    return true;
+    Setting setting{m_options, *this, name, value, error};
+    return spec->apply(setting);
 }
 
 bool OptionParser::ApplyAtRunTime(const std::string& name, const std::string& value, std::string& error)
 {
-    if (kRunTimeSettings.count(name) == 0) {
+    const OptionSpec* spec = FindOption(name);
+    if (!spec || spec->group != Group::Behaviour) {
         error = "\"" + name + "\" cannot change while the simulator runs";
         return false;
     }
@@ -277,7 +397,7 @@ bool OptionParser::ParseCommandLine(int argc, char** argv, std::string& error, b
         if (eq != std::string::npos) {
             value = arg.substr(eq + 1);
             arg.erase(eq);
-        } else if (kFlags.count(arg) == 0) {
+        } else if (arg != "help" && (!FindOption(arg) || FindOption(arg)->takes == Takes::Value)) {
             if (i + 1 >= argc) {
                 error = "--" + arg + " expects a value";
                 return false;
@@ -380,63 +500,14 @@ the application's start-up text asking for SPACE (a space gives the console prom
 SIGTERM or SIGINT end it and remove the link.
 
 Where it lives:
-  --link PATH            where to link the pty's device (required); its folder is
-                         created if missing; an old symlink there is replaced
-  --state-dir DIR        files a test can read (parameters, image.srec, image.bin,
-                         received, events, mode, ready) and the control FIFO
-  --keep-state           start from DIR/parameters if it exists (names this terminal
-                         does not hold are ignored)
-  --exit-with-parent     end when the program that started it ends (tests)
-  --scenario FILE        apply a file of name=value lines holding these settings
-                         (without the dashes; '#' starts a comment); settings apply
-                         in order, so later options override the file
-
+)" + HelpLines(Group::Where) + R"(
 The terminal:
-  --kind gprs|wifi|module   default gprs
-  --version 1..4         parameter version; default 4 (module: 3). WiFi: 1, 3, 4;
-                         module: 3
-  --roaming, --no-roaming   GPRS: whether it has a ROAMING parameter (default on)
-  --network "SSID;TYPE;PASS;KEY"   a WiFi network (repeatable; replaces the default
-                         networks); TYPE is WEP or WPA; KEY is the WEP key index
-  --no-networks          a WiFi terminal without networks
-  --module-banner kxm|ukxm  "Brisvenda KXM Module v..." (default) or "Brisvenda uKXM"
-  --param NAME=VALUE     start with this stored value, unchecked (repeatable); a name
-                         the terminal does not hold is added to the VIEW reply
-  --omit NAME            leave NAME out of the VIEW reply (repeatable)
-  --add-line TEXT        add TEXT as a line of the VIEW reply (repeatable)
-  Values of --param, --network, --add-line and --bad-ack-text may hold \r \n \t \\
+)" + HelpLines(Group::Terminal) +
+           R"(  Values of --param, --network, --add-line and --bad-ack-text may hold \r \n \t \\
   and \xHH (for example \xE9 for an ISO-8859-1 e with acute accent).
 
 Behaviour (also settable at run time through the control FIFO):
-  --echo on|off          echo command lines (default on)
-  --delay-ms N           wait N ms before each answer to what the utility sends:
-                         the prompts after the space and the carriage return, the
-                         console's and the boot loader's commands (not the records:
-                         see --turnaround-ms); fractions allowed
-  --silent               sends nothing at all (to reach time limits cheaply)
-  --silent-console       boots and gives the prompt, but never answers a command
-  --refuse NAME          answer NAME=... with "Invalid value" (repeatable; an empty
-                         NAME clears the list)
-  --bad-ack N            answer upload record N (from 1) with --bad-ack-text
-                         instead of "O"; the record is not stored
-  --bad-ack-text TEXT    default "O\r\n"
-  --no-ack N             never answer upload record N (it is stored)
-  --no-end               no "FW written. Starting." after the end record
-  --waiting-data         the firmware is erased: the boot loader prints "Waiting
-                         data." on restart instead of the banner and takes records
-  --boot-window-ms N     how long the banner waits for the carriage return (1000)
-  --space-window-ms N    how long the start-up text waits for the space (5000)
-  --restart-delay-ms N   from the restart to the first text (100)
-  --erase-ms N           how long HEXDWL and ERASE DOWNLOAD take (200)
-  --auto-restart-ms N    the terminal restarts by itself N ms after its start-up
-                         text unless a space opened the console (0: never, the
-                         default); stands in for the technician who restarts it
-                         when the utility asks (the demo uses 2000)
-  --baud N               pace the line: each byte costs 10 bit times both ways
-                         (0: no pacing, the default)
-  --turnaround-ms X      between a record's end and its answer (fractions allowed)
-  --verbose              log what happens to stderr
-
+)" + HelpLines(Group::Behaviour) + R"(
 Console: "VIEW", NAME=VALUE (echoed; ">" or an error line then ">"), "SAVE",
 "DEFAULT" (resets to the terminal's defaults and stores them). Boot loader:
 "HEXDWL" (erases, "Waiting data.", then one "O" per checked S-record and "FW

@@ -1,6 +1,7 @@
 // Configure / Disconnect, and leaving. Configure opens the chosen port and catches the
-// terminal while the technician restarts it: it answers the start-up text's "SPACE"
-// with one space, waits for the console prompt and then reads every parameter.
+// terminal while the technician restarts it (ConsoleDetection answers the start-up
+// text's "SPACE" with one space and waits for the console prompt; here it drives the
+// progress dialog and the log), then reads every parameter.
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "serial/SerialComm.h"

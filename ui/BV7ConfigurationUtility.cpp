@@ -15,7 +15,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-const char* const BV7ConfigurationUtility::kVersionText = "v1.0.870";
+// The project version of the build (CMakeLists.txt).
+const char* const BV7ConfigurationUtility::kVersionText = "v" BV7_VERSION;
 
 wxIMPLEMENT_DYNAMIC_CLASS(BV7ConfigurationUtility, wxDialog);
 

@@ -64,7 +64,7 @@ class BV7ConfigurationUtility : public wxDialog
 public:
     static constexpr long kStyle = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX |
                                    wxMAXIMIZE_BOX | wxMINIMIZE_BOX | wxTAB_TRAVERSAL;
-    static const char* const kVersionText; // "v1.0.870"
+    static const char* const kVersionText; // "v" and the project version, such as "v1.0.870"
 
     BV7ConfigurationUtility();
     BV7ConfigurationUtility(wxWindow* parent, wxWindowID id, const wxString& caption,

@@ -6,6 +6,7 @@
 #include "serial/Clock.h"
 #include "serial/SerialComm.h"
 
+#include "tests/support/ClockRate.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
 
@@ -53,10 +54,12 @@ TEST(FirmwareUploadFloodTest, EndlessOutputEndsTheUploadWithBoundedReplies)
                     (void)!::write(pty.MasterFd(), chunk.data(), chunk.size());
             }
         });
-        Clock::SetRateForTesting(20); // the end wait's 1000 ms
         FirmwareUpload upload(serial, c.records);
-        const FirmwareUpload::Outcome outcome = upload.Run({});
-        Clock::SetRateForTesting(1);
+        FirmwareUpload::Outcome outcome;
+        {
+            ScopedClockRate fast(20); // the end wait's 1000 ms
+            outcome = upload.Run({});
+        }
         stop = true;
         flood.join();
 

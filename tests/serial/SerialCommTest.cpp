@@ -174,9 +174,11 @@ TEST_F(SerialCommTest, DeviceThatHangsUpIsLostAndASendToItReportsOnce)
 
 TEST_F(SerialCommTest, DeviceLostWhileWaitingForTheAnswerIsNoAnswer)
 {
-    Clock::SetRateForTesting(50);
+    // The limit (2000 ms) passes in 200 ms: time enough for the hang-up, which comes
+    // as soon as the line has arrived, to be seen first.
+    Clock::SetRateForTesting(10);
     std::thread terminal([this] {
-        pty.Read(2000, 30);
+        pty.Read(2000, 0);
         pty.CloseMaster();
     });
     EXPECT_EQ(serial.WriteParameter("APN", "internet"), SerialComm::ParameterResult::NoAnswer);

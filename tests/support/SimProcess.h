@@ -67,7 +67,6 @@ public:
     SimProcess& operator=(const SimProcess&) = delete;
 
     pid_t Pid() const { return m_pid; }
-    const std::string& StateDir() const { return m_stateDir; }
     const std::string& LinkPath() const { return m_linkPath; }  // ports/comN
     const std::string& PortName() const { return m_portName; }  // comN
     std::string StateFile(const std::string& name) const { return m_stateDir + "/" + name; }

@@ -127,7 +127,9 @@ TEST(ConsoleDetection, AgainstTheSimulator)
         SCOPED_TRACE(c.what);
         ScopedWorkDir dir;
         MaskAllPorts();
-        std::vector<std::string> args = {"--version", "2", "--boot-window-ms", "20"};
+        // The start-up text waits long for the space, so that a loaded machine does
+        // not miss it.
+        std::vector<std::string> args = {"--version", "2", "--boot-window-ms", "20", "--space-window-ms", "60000"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         SimProcess sim(args);
         SerialComm serial;

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(MainWindowTest, TitleCarriesTheVersion)
 {
-    EXPECT_EQ(window->GetTitle(), "BV7 Configuration Utility - v1.0.870-Unicode-Release");
+    EXPECT_EQ(window->GetTitle(), wxString("BV7 Configuration Utility - v") + BV7_VERSION + "-Unicode-Release");
     EXPECT_EQ(window->m_terminalVersion, "0");
 }
 

@@ -68,7 +68,7 @@ TEST_F(StartupTest, GermanSystemLanguageTranslatesTheWindow)
     BV7ConfigurationUtility* window = Start("de_DE.UTF-8");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsShown());
-    EXPECT_EQ(window->GetTitle(), wxString::FromUTF8("BV7 Konfigurationsprogramm - v1.0.870-Unicode-Release"));
+    EXPECT_EQ(window->GetTitle(), wxString::FromUTF8("BV7 Konfigurationsprogramm - v") + BV7_VERSION + "-Unicode-Release");
     EXPECT_EQ(window->m_configureButton->GetLabel(), "Konfigurieren");
     EXPECT_EQ(window->m_notebook->GetPageText(1), "WLAN");
     EXPECT_EQ(window->m_refreshButton->GetToolTipText(),
@@ -80,7 +80,7 @@ TEST_F(StartupTest, WithoutCatalogTheTextsStayEnglish)
     // A catalog next to the program is not looked at: only ./lng of the working folder.
     BV7ConfigurationUtility* window = Start("de_DE.UTF-8");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetTitle(), "BV7 Configuration Utility - v1.0.870-Unicode-Release");
+    EXPECT_EQ(window->GetTitle(), wxString("BV7 Configuration Utility - v") + BV7_VERSION + "-Unicode-Release");
     EXPECT_EQ(window->m_configureButton->GetLabel(), "Configure");
 }
 
@@ -95,5 +95,5 @@ TEST_F(StartupTest, CorruptCatalogLeavesTheTextsEnglish)
     WriteFileText("lng/de/vdx.mo", corrupt);
     BV7ConfigurationUtility* window = Start("de_DE.UTF-8");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetTitle(), "BV7 Configuration Utility - v1.0.870-Unicode-Release");
+    EXPECT_EQ(window->GetTitle(), wxString("BV7 Configuration Utility - v") + BV7_VERSION + "-Unicode-Release");
 }

@@ -23,7 +23,7 @@ inline const WifiEntryCase kWifiEntryCases[] = {
     {"SSID of spaces only", "   ", false, "12345678", WifiEntryProblem::None},
     {"WPA, empty password", "Depot", false, "", WifiEntryProblem::ShortWpaPassword},
     {"WPA, 7 characters", "Depot", false, "1234567", WifiEntryProblem::ShortWpaPassword},
-    {"WPA, 8 characters", "Depot", false, "pass word", WifiEntryProblem::None},
+    {"WPA, 8 characters", "Depot", false, "pass wrd", WifiEntryProblem::None},
     {"WPA, 100 characters (no upper limit)", "Depot", false, wxString('x', 100), WifiEntryProblem::None},
     {"WEP, 25 hex digits", "Depot", true, kWepKey26.Left(25), WifiEntryProblem::BadWepKey},
     {"WEP, 26 hex digits in mixed case", "Depot", true, kWepKey26, WifiEntryProblem::None},

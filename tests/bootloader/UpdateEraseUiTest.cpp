@@ -30,6 +30,8 @@ const char kExitLine[] = "Some dummy data to force exit from firmware update mod
 class UpdateEraseTest : public SimWindowTest
 {
 protected:
+    UpdateEraseTest() { simDefaults = kBootLoaderSimArgs; }
+
     // An image made by srec_cat from `bytes` bytes of data, `perRecord` to a record,
     // with an end record: the records the simulator takes.
     std::string MakeImage(const std::string& name, unsigned bytes, unsigned perRecord, bool withHeaderAndCount)

@@ -92,6 +92,9 @@ for dir in "${readable[@]}" "${writable[@]}"; do
 done
 
 install -d -o "$user" -g "$user" -m 0700 "$home/tmp" "$home/run"
+# Xvfb's socket folder belongs to root, as on a desktop; an X server started by the
+# account would otherwise make it its own.
+[[ -d /tmp/.X11-unix ]] || install -d -m 1777 /tmp/.X11-unix
 chown "$user:" "$home"
 chmod 0700 "$home"
 

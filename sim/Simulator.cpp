@@ -147,6 +147,7 @@ int Simulator::Run()
         CheckPeer(now);
         if (m_peerOpen)
             ReadInput(now, false);
+        HoldTimersWhileBlocked(now);
         DeliverInput(now);
         WriteOutput(now);
 
@@ -321,6 +322,19 @@ void Simulator::WriteOutput(TimePoint now)
             return;
         }
     }
+}
+
+void Simulator::HoldTimersWhileBlocked(TimePoint now)
+{
+    // The program reads slower than we write (a flood queued before our text): like a
+    // terminal that waits for its line to take its text, the windows that follow the
+    // text (the boot window, the space window) start when it has gone out, not when
+    // it was queued. The time the output stood blocked is added to every wait.
+    if (m_blockedSince)
+        m_terminal->Postpone(now - *m_blockedSince);
+    m_blockedSince.reset();
+    if (m_peerOpen && m_outputBlocked && !m_outputQueue.empty())
+        m_blockedSince = now;
 }
 
 std::optional<TimePoint> Simulator::NextWake(TimePoint now)

@@ -62,6 +62,7 @@ private:
     void PeerClosed(TimePoint now);
     void DeliverInput(TimePoint now);
     void WriteOutput(TimePoint now);
+    void HoldTimersWhileBlocked(TimePoint now);
     void HandleSignals(TimePoint now);
     void HandleControl(TimePoint now);
     std::string Execute(const std::string& command, TimePoint now);
@@ -78,6 +79,7 @@ private:
     bool m_peerOpen = false;
     bool m_stop = false;
     bool m_outputBlocked = false;
+    std::optional<TimePoint> m_blockedSince; // the line has not taken our output since
     std::optional<TimePoint> m_reappearAt;
     std::deque<std::pair<unsigned char, TimePoint>> m_input;
     std::deque<Chunk> m_outputQueue;

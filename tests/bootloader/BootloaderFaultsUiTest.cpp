@@ -76,6 +76,8 @@ double CpuSeconds()
 class BootloaderFaultsTest : public SimWindowTest
 {
 protected:
+    BootloaderFaultsTest() { simDefaults = kBootLoaderSimArgs; }
+
     void Inject(Fault fault)
     {
         switch (fault) {

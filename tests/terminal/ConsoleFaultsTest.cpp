@@ -86,10 +86,13 @@ void ExpectMessages(const std::vector<Shown>& shown, const std::function<void()>
 class ConsoleFaultsTest : public SimWindowTest
 {
 protected:
-    // A GPRS terminal of version 2 with roaming, unless args say otherwise.
+    // A GPRS terminal of version 2 with roaming, unless args say otherwise. Its
+    // start-up text waits long for the space: a flood before it may take the window
+    // (under the sanitizers) longer than a terminal's few seconds to read.
     void Start(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"--kind", "gprs", "--version", "2", "--roaming", "--boot-window-ms", "20"});
+        args.insert(args.begin(), {"--kind", "gprs", "--version", "2", "--roaming", "--boot-window-ms", "20",
+                                   "--space-window-ms", "60000"});
         SimWindowTest::Start(std::move(args));
     }
 

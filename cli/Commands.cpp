@@ -219,7 +219,8 @@ int RunDefaults(const CliOptions& options)
     TerminalLink link(options);
     if (int status = link.ReachConsole())
         return status;
-    if (int status = link.AnswerStatus(ExchangeDefault(link.Serial())))
+    // The terminal resets at once; a Ctrl-C meanwhile stops the run at the read.
+    if (int status = link.AnswerStatus(ExchangeDefault(link.Serial()), false))
         return status;
     wxString reply;
     if (int status = ViewParameters(link, reply))
@@ -282,6 +283,12 @@ int RunUpdate(const CliOptions& options)
     };
     const FirmwareUpload::Outcome outcome = upload.Run(callbacks);
     line.Finish();
+    if (outcome != FirmwareUpload::Outcome::Written && outcome != FirmwareUpload::Outcome::Cancelled &&
+        Interrupt::Requested()) {
+        // Ctrl-C came while a reply was awaited, and the wait ended first.
+        Message(_("Interrupted."));
+        return ExitStatus::kInterrupted;
+    }
     switch (outcome) {
     case FirmwareUpload::Outcome::Written:
         Message(_("Firmware updated!"));

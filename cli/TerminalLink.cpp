@@ -144,9 +144,9 @@ int TerminalLink::RunBootloaderCommand(const wxString& word, const wxString& com
     return ExitStatus::kTerminalFailed;
 }
 
-int TerminalLink::AnswerStatus(const ExchangeResult& answer)
+int TerminalLink::AnswerStatus(const ExchangeResult& answer, bool stopOnInterrupt)
 {
-    if (Interrupt::Requested()) {
+    if (stopOnInterrupt && Interrupt::Requested()) {
         Message(_("Interrupted."));
         return ExitStatus::kInterrupted;
     }
@@ -179,7 +179,8 @@ int TerminalLink::WriteParameters(const std::vector<ParameterLine>& lines)
         return ExitStatus::kTerminalFailed;
     }
     // SAVE is done only when the terminal confirms it (its prompt, and no other text).
-    if (int status = AnswerStatus(ExchangeSave(m_serial)))
+    // Once SAVE has gone out, a Ctrl-C no longer stops anything: its answer counts.
+    if (int status = AnswerStatus(ExchangeSave(m_serial), false))
         return status;
     Message(_("Parameters saved successfully!"));
     return ExitStatus::kDone;

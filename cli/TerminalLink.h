@@ -33,8 +33,10 @@ public:
     // One boot loader command until its completion text.
     int RunBootloaderCommand(const wxString& word, const wxString& completion);
 
-    // The status for how a console command fared (and the message, if any).
-    int AnswerStatus(const ExchangeResult& answer);
+    // The status for how a console command fared (and the message, if any); a Ctrl-C
+    // during the exchange stops the run there unless stopOnInterrupt is false (the
+    // command has done its work, whatever comes next).
+    int AnswerStatus(const ExchangeResult& answer, bool stopOnInterrupt = true);
     // Each line checked by the terminal, then SAVE and its confirmation.
     int WriteParameters(const std::vector<ParameterLine>& lines);
 

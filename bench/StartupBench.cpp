@@ -57,15 +57,16 @@ int main(int argc, char** argv)
 
     ScopedWorkDir dir;
     auto* window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
-    Report("discovery, this machine's own devices", runs, [&] { window->DiscoverPorts(); });
+    wxString refusals;
+    Report("discovery, this machine's own devices", runs, [&] { window->DiscoverPorts(refusals); });
     MaskAllPorts();
-    Report("discovery, no serial hardware", runs, [&] { window->DiscoverPorts(); });
+    Report("discovery, no serial hardware", runs, [&] { window->DiscoverPorts(refusals); });
     std::vector<std::unique_ptr<Pty>> ptys;
     for (int n : {1, 3, 12, 40}) {
         ptys.push_back(std::make_unique<Pty>());
         LinkPort(n, ptys.back()->SlavePath());
     }
-    Report("discovery, 4 pseudo-terminal ports", runs, [&] { window->DiscoverPorts(); });
+    Report("discovery, 4 pseudo-terminal ports", runs, [&] { window->DiscoverPorts(refusals); });
     window->Destroy();
 
     Report("window construction to shown (4 ports)", runs, [&] {

@@ -2,18 +2,25 @@
 # Builds and runs the whole test suite: the normal build, then the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for a
 # short bounded time. GUI tests run in a real GTK window under Xvfb.
+#
+# The tests run as an ordinary user, as the program does: started as root (CI is),
+# this script builds as root and runs ctest as the account of scripts/as-test-user.sh,
+# which it hands the build trees to and lets read the source tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/deps.sh" --locales
 
+# What the build makes must be readable by the account that runs the tests.
+umask 022
 jobs=$(nproc)
 export LANG=C.UTF-8 LC_ALL=
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && "$root/scripts/with-xvfb.sh" ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$dir" && "$root/scripts/as-test-user.sh" --writable . --readable "$root" -- \
+     "$root/scripts/with-xvfb.sh" ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
 echo "== build and test"

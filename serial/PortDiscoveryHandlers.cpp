@@ -2,13 +2,14 @@
 #include "ui/BV7ConfigurationUtility.h"
 
 #include "serial/PortNames.h"
-#include "serial/SerialPort.h"
+#include "serial/PortScan.h"
+#include "serial/SerialComm.h"
 
 #include <wx/busyinfo.h>
 #include <wx/choice.h>
 #include <wx/log.h>
 
-bool BV7ConfigurationUtility::IsPortAvailable(const wxString& name)
+bool BV7ConfigurationUtility::IsPortAvailable(const wxString& name, wxString* refusal)
 {
     if (name.empty())
         return false;
@@ -16,23 +17,27 @@ bool BV7ConfigurationUtility::IsPortAvailable(const wxString& name)
     const std::string device = PortNames::DevicePathFor(name.ToStdString());
     if (device.empty())
         return false;
-    SerialPort port;
-    if (!port.Open(device, LineSettings{}))
-        return false; // missing, held by another program (its lock taken), or refused
+    // Missing, held by another program (its lock taken), or refused: left out. A device
+    // that refuses this user is worth a word: the user can do something about it.
+    const PortScan::Availability availability = PortScan::Probe(device);
+    if (availability == PortScan::Availability::PermissionDenied && refusal)
+        *refusal = SerialComm::NoPermissionText(name, device);
+    if (availability != PortScan::Availability::Available)
+        return false;
     wxLogStatus("OK");
-    port.RaiseModemLines(SerialPort::kRts);
-    port.RaiseModemLines(SerialPort::kDtr);
-    port.Close();
     return true;
 }
 
-wxArrayString BV7ConfigurationUtility::DiscoverPorts()
+wxArrayString BV7ConfigurationUtility::DiscoverPorts(wxString& refusals)
 {
     wxArrayString found;
     for (int n = PortNames::kFirstPort; n <= PortNames::kLastPort; ++n) {
         const wxString name = PortNames::NameFor(n);
-        if (IsPortAvailable(name))
+        wxString refusal;
+        if (IsPortAvailable(name, &refusal))
             found.Add(name);
+        else if (!refusal.empty())
+            refusals += refusal + "\n";
     }
     return found;
 }
@@ -42,9 +47,11 @@ void BV7ConfigurationUtility::OnRefreshPorts(wxCommandEvent&)
     if (!m_portChoice->IsEnabled())
         return;
     wxBusyInfo busy(_("Please wait, checking serial ports ..."));
-    const wxArrayString ports = DiscoverPorts();
+    wxString refusals;
+    const wxArrayString ports = DiscoverPorts(refusals);
     m_portChoice->Clear();
     m_portChoice->Append(ports);
     if (!ports.empty())
         m_portChoice->SetSelection(0);
+    AppendToLog(refusals);
 }

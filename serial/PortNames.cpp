@@ -1,6 +1,9 @@
 #include "serial/PortNames.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace PortNames {
@@ -30,6 +33,8 @@ int NumberOf(const std::string& name)
 
 std::string DevicePathFor(const std::string& name)
 {
+    if (!name.empty() && name[0] == '/')
+        return name;
     const int number = NumberOf(name);
     if (number == 0)
         return {};
@@ -42,6 +47,24 @@ std::string DevicePathFor(const std::string& name)
     if (number <= 48)
         return "/dev/ttyUSB" + std::to_string(number - 33);
     return "/dev/ttyACM" + std::to_string(number - 49);
+}
+
+std::string ResolvedDevice(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+bool HasNoHardware(const std::string& device)
+{
+    const std::string resolved = ResolvedDevice(device);
+    const std::string node = resolved.substr(resolved.rfind('/') + 1);
+    if (node.rfind("ttyS", 0) != 0)
+        return false;
+    // The UART type the driver found: 0 (unknown) means no UART answered there.
+    std::ifstream type("/sys/class/tty/" + node + "/type");
+    int value = -1;
+    return (type >> value) && value == 0;
 }
 
 } // namespace PortNames

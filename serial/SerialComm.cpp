@@ -44,9 +44,15 @@ bool SerialComm::Connect()
     if (!device.empty())
         m_port->Open(device, kTerminalLine);
     if (!m_port->IsOpen()) {
-        wxLogError(_("Can't open %s.\nIt is probably used by another application."), m_portName);
+        if (!device.empty() && SerialPort::PermissionDenied(m_port->LastError()))
+            wxLogError("%s", NoPermissionText(m_portName, device));
+        else
+            wxLogError(_("Can't open %s.\nIt is probably used by another application."), m_portName);
         return false;
     }
+    // Short replies should not wait in a USB adapter's buffer (a check of the port
+    // in discovery does not ask for this; Close puts the driver's flag back).
+    m_port->RequestLowLatency();
     wxLogStatus(_("SerialComm::Connect() Opened %s with (%d,%d,%d,%d)"), m_portName,
                 int(kTerminalLine.baud), int(kTerminalLine.dataBits), int(kTerminalLine.stopBits),
                 kTerminalLine.ParityCode());
@@ -67,6 +73,13 @@ bool SerialComm::Disconnect()
     m_connected = false;
     m_deviceLost = false;
     return true;
+}
+
+wxString SerialComm::NoPermissionText(const wxString& portName, const std::string& device)
+{
+    return wxString::Format(_("%s (%s): no permission to use this port. Your user must be in the "
+                              "\"dialout\" group (then log out and log in again)."),
+                            portName, wxString::FromUTF8(PortNames::ResolvedDevice(device).c_str()));
 }
 
 bool SerialComm::EncodeLatin1(const wxString& text, std::string& bytes)

@@ -79,6 +79,10 @@ public:
     // Text as it goes on the wire; false when a character is outside ISO-8859-1.
     static bool EncodeLatin1(const wxString& text, std::string& bytes);
 
+    // What the user is told about a port whose device refuses this user (the port
+    // name, the device behind it, and the "dialout" group that grants access).
+    static wxString NoPermissionText(const wxString& portName, const std::string& device);
+
 private:
     void ReportError(const wxString& message, const wxString& caption);
     void NotePortError();

@@ -17,6 +17,9 @@ namespace {
 // A write that the device does not take within this time has failed (a stalled
 // adapter, or a far end that stopped reading): better a clear error than a hang.
 constexpr int kWriteStallMs = 5000;
+// Close waits at most this long for written bytes to leave before it puts the line
+// settings back.
+constexpr int kCloseDrainMs = 500;
 
 speed_t BaudConstant(unsigned baud)
 {
@@ -54,13 +57,13 @@ bool SerialPort::Open(const std::string& devicePath, const LineSettings& setting
         return false;
     }
     m_fd = fd;
+    m_settingsSaved = ::tcgetattr(m_fd, &m_savedSettings) == 0;
     ::ioctl(m_fd, TIOCEXCL);
-    if (!Configure(settings)) {
+    if (!m_settingsSaved || !Configure(settings)) {
         m_lastError = errno;
         Close();
         return false;
     }
-    RequestLowLatency();
     m_lastError = 0;
     return true;
 }
@@ -96,26 +99,64 @@ bool SerialPort::Configure(const LineSettings& settings)
     return ::tcsetattr(m_fd, TCSANOW, &tio) == 0;
 }
 
-void SerialPort::RequestLowLatency()
+bool SerialPort::RequestLowLatency()
 {
-    m_lowLatency = false;
+    if (m_fd < 0)
+        return false;
+    if (m_lowLatency)
+        return true;
 #if defined(__linux__) && defined(TIOCGSERIAL)
     serial_struct ss{};
     if (::ioctl(m_fd, TIOCGSERIAL, &ss) != 0)
-        return; // a pseudo-terminal or a driver without it: carry on quietly
+        return false; // a pseudo-terminal or a driver without it: carry on quietly
     if (!(ss.flags & ASYNC_LOW_LATENCY)) {
         ss.flags |= ASYNC_LOW_LATENCY;
         if (::ioctl(m_fd, TIOCSSERIAL, &ss) != 0)
-            return;
+            return false;
+        m_lowLatencyChanged = true;
     }
     m_lowLatency = true;
+    return true;
+#else
+    return false;
 #endif
+}
+
+void SerialPort::RestoreLowLatency()
+{
+#if defined(__linux__) && defined(TIOCGSERIAL)
+    serial_struct ss{};
+    if (m_lowLatencyChanged && ::ioctl(m_fd, TIOCGSERIAL, &ss) == 0) {
+        ss.flags &= ~ASYNC_LOW_LATENCY;
+        ::ioctl(m_fd, TIOCSSERIAL, &ss);
+    }
+#endif
+    m_lowLatencyChanged = false;
+    m_lowLatency = false;
+}
+
+void SerialPort::WaitUntilSent()
+{
+    // The line settings put back may have another speed: what we wrote last (the boot
+    // loader's cancel line, say) must leave at ours. A device that stalls or is gone
+    // holds the close for kCloseDrainMs at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseDrainMs);
+    int pending = 0;
+    while (::ioctl(m_fd, TIOCOUTQ, &pending) == 0 && pending > 0 && std::chrono::steady_clock::now() < deadline)
+        ::usleep(1000);
 }
 
 void SerialPort::Close()
 {
     if (m_fd < 0)
         return;
+    RestoreLowLatency();
+    if (m_settingsSaved) {
+        WaitUntilSent();
+        ::tcsetattr(m_fd, TCSANOW, &m_savedSettings);
+        m_settingsSaved = false;
+    }
+    ::ioctl(m_fd, TIOCNXCL);
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;
@@ -173,6 +214,11 @@ bool SerialPort::HungUp()
 bool SerialPort::DeviceGone(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+bool SerialPort::PermissionDenied(int error)
+{
+    return error == EACCES || error == EPERM;
 }
 
 bool SerialPort::Write(const char* data, std::size_t size)

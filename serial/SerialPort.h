@@ -1,15 +1,23 @@
 // One serial device, opened the way the terminal needs it (POSIX).
 //
 // Open takes the device exclusively: right after open() it takes flock(LOCK_EX |
-// LOCK_NB) and, only when that succeeded, TIOCEXCL, the line settings and the modem
-// lines. A port that another program holds is therefore reported as not open and is
-// left exactly as it was. Reads never wait; WaitReadable lets a caller sleep until
-// bytes arrive instead of spinning. On Linux the driver is asked for low latency
-// where it offers it (USB adapters otherwise hold back short replies).
+// LOCK_NB) and, only when that succeeded, notes the line settings the device has,
+// sets TIOCEXCL and our line settings. A port that another program holds is therefore
+// reported as not open and is left exactly as it was. Reads never wait; WaitReadable
+// lets a caller sleep until bytes arrive instead of spinning. RequestLowLatency asks
+// the driver for low latency where it offers it (USB adapters otherwise hold back
+// short replies); a connection wants it, a mere check whether the port opens does not.
+//
+// Close gives back everything Open and RequestLowLatency took, so that the device is
+// left as it was found: it clears TIOCEXCL (on a pseudo-terminal whose far end stays
+// open the flag outlives our close and would refuse every later open but root's),
+// puts back the driver's low-latency flag and the line settings, then releases the
+// lock and closes. The modem lines are left to the driver's close (HUPCL).
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <termios.h>
 
 struct LineSettings
 {
@@ -61,17 +69,27 @@ public:
     // Failed means the device reports hang-up or an error: waiting again would not help.
     WaitResult WaitReadable(int timeoutMs);
 
+    // Asks the driver for low latency; false where it has no such setting (a
+    // pseudo-terminal) or refuses it. Close puts the driver's own flag back.
+    bool RequestLowLatency();
+    bool LowLatency() const { return m_lowLatency; }
+
     int LastError() const { return m_lastError; }
     // Whether an error of Read or Write (LastError) means the device is gone for good.
     static bool DeviceGone(int error);
-    bool LowLatency() const { return m_lowLatency; }
+    // Whether an error of Open (LastError) means the device refuses this user.
+    static bool PermissionDenied(int error);
 
 private:
     bool Configure(const LineSettings& settings);
     bool HungUp();
-    void RequestLowLatency();
+    void RestoreLowLatency();
+    void WaitUntilSent();
 
     int m_fd = -1;
     int m_lastError = 0;
     bool m_lowLatency = false;
+    bool m_lowLatencyChanged = false; // we set the driver's flag: Close clears it again
+    bool m_settingsSaved = false;
+    termios m_savedSettings{};
 };

@@ -524,6 +524,8 @@ DIR/control.ack with "ok COMMAND" or "error COMMAND: why"):
   flood N                send N bytes of text lines at once
   garbage N              send N bytes of binary noise
   send TEXT              send TEXT (with the escapes above)
+                         (the events note "flood sent", "garbage sent" or
+                         "send sent" once the last of these bytes is written)
   set NAME=VALUE         change a behaviour setting
 )";
 }

@@ -147,6 +147,7 @@ int Simulator::Run()
         CheckPeer(now);
         if (m_peerOpen)
             ReadInput(now, false);
+        HoldTimersWhileBlocked(now);
         DeliverInput(now);
         WriteOutput(now);
 
@@ -275,13 +276,13 @@ TimePoint Simulator::Emit(const std::string& bytes, TimePoint notBefore)
     return std::max(notBefore, m_queuedUntil);
 }
 
-void Simulator::Inject(const std::string& bytes, TimePoint notBefore)
+void Simulator::Inject(const std::string& bytes, TimePoint notBefore, std::string sentEvent)
 {
     if (bytes.empty() || !m_peerOpen)
         return;
     const TimePoint start = std::max({notBefore, m_queuedUntil, m_pacer.SendIdleAt()});
     m_queuedUntil = start + m_pacer.LineTime(bytes.size());
-    m_outputQueue.push_back(Chunk{bytes, 0, notBefore});
+    m_outputQueue.push_back(Chunk{bytes, 0, notBefore, std::move(sentEvent)});
 }
 
 void Simulator::Discard()
@@ -311,13 +312,29 @@ void Simulator::WriteOutput(TimePoint now)
         }
         m_pacer.Sent(static_cast<std::uint64_t>(n));
         chunk.offset += static_cast<std::size_t>(n);
-        if (chunk.offset == chunk.bytes.size())
+        if (chunk.offset == chunk.bytes.size()) {
+            if (!chunk.sentEvent.empty())
+                m_state.Event(chunk.sentEvent);
             m_outputQueue.pop_front();
+        }
         else if (static_cast<std::size_t>(n) < due) {
             m_outputBlocked = true;
             return;
         }
     }
+}
+
+void Simulator::HoldTimersWhileBlocked(TimePoint now)
+{
+    // The program reads slower than we write (a flood queued before our text): like a
+    // terminal that waits for its line to take its text, the windows that follow the
+    // text (the boot window, the space window) start when it has gone out, not when
+    // it was queued. The time the output stood blocked is added to every wait.
+    if (m_blockedSince)
+        m_terminal->Postpone(now - *m_blockedSince);
+    m_blockedSince.reset();
+    if (m_peerOpen && m_outputBlocked && !m_outputQueue.empty())
+        m_blockedSince = now;
 }
 
 std::optional<TimePoint> Simulator::NextWake(TimePoint now)
@@ -369,6 +386,9 @@ void Simulator::HandleControl(TimePoint now)
             command.pop_back();
         if (command.empty())
             continue;
+        // The command acts on the port as it is now: opens and closes of the device
+        // that happened before the command was written have been noticed first.
+        CheckPeer(now);
         const std::string error = Execute(command, now);
         m_state.Event("control " + command.substr(0, command.find(' ')) + (error.empty() ? "" : " failed"));
         m_state.Acknowledge(error.empty() ? "ok " + command : "error " + command + ": " + error);
@@ -427,7 +447,7 @@ std::string Simulator::Execute(const std::string& command, TimePoint now)
                 c = static_cast<char>(m_noise >> 24);
             }
         }
-        Inject(bytes, now);
+        Inject(bytes, now, word + " sent");
         return {};
     }
     if (word == "set") {

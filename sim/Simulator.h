@@ -53,14 +53,16 @@ private:
         std::string bytes;
         std::size_t offset = 0;
         TimePoint notBefore;
+        std::string sentEvent; // noted in the events once the last byte is written
     };
 
-    void Inject(const std::string& bytes, TimePoint now);
+    void Inject(const std::string& bytes, TimePoint now, std::string sentEvent = {});
     void CheckPeer(TimePoint now);
     void ReadInput(TimePoint now, bool evenIfFull);
     void PeerClosed(TimePoint now);
     void DeliverInput(TimePoint now);
     void WriteOutput(TimePoint now);
+    void HoldTimersWhileBlocked(TimePoint now);
     void HandleSignals(TimePoint now);
     void HandleControl(TimePoint now);
     std::string Execute(const std::string& command, TimePoint now);
@@ -77,6 +79,7 @@ private:
     bool m_peerOpen = false;
     bool m_stop = false;
     bool m_outputBlocked = false;
+    std::optional<TimePoint> m_blockedSince; // the line has not taken our output since
     std::optional<TimePoint> m_reappearAt;
     std::deque<std::pair<unsigned char, TimePoint>> m_input;
     std::deque<Chunk> m_outputQueue;

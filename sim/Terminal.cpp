@@ -104,6 +104,13 @@ std::optional<TimePoint> Terminal::NextDeadline() const
     return next;
 }
 
+void Terminal::Postpone(SimClock::duration by)
+{
+    for (std::optional<TimePoint>* t : {&m_deadline, &m_restartAt, &m_autoRestartAt})
+        if (*t)
+            **t += by;
+}
+
 void Terminal::Tick(TimePoint now)
 {
     if (m_restartAt && *m_restartAt <= now) {

@@ -43,6 +43,9 @@ public:
     // Runs what is due at `now`.
     void Tick(TimePoint now);
     std::optional<TimePoint> NextDeadline() const;
+    // Moves every wait's end later by `by` (time the terminal stood waiting for its
+    // line to take its text does not count against the windows that follow the text).
+    void Postpone(SimClock::duration by);
 
     Mode GetMode() const { return m_mode; }
     static const char* ModeName(Mode mode);

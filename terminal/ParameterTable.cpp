@@ -3,6 +3,7 @@
 #include "terminal/ConsoleProtocol.h"
 #include "terminal/ReplyLines.h"
 #include "terminal/WifiEntry.h"
+#include "terminal/WriteSequence.h"
 
 #include <limits>
 
@@ -19,6 +20,27 @@ unsigned long ParseUnsigned(const wxString& text)
         number = number > (kMax - digit) / 10 ? kMax : number * 10 + digit;
     }
     return number;
+}
+
+bool IsParameterName(const wxString& name)
+{
+    using namespace Parameter;
+    for (const char* known : {kPin, kApn, kUsername, kPassword, kServer, kPort, kVersion, kRoaming, kUseOpen,
+                              kWifiCount, kWifiEntry, kFrontDownload, kCanBaudRate, kUartBaudRate})
+        if (name == known)
+            return true;
+    return false;
+}
+
+std::vector<ParameterLine> ReplyParameterLines(const wxString& reply)
+{
+    std::vector<ParameterLine> lines;
+    for (const wxString& line : SplitReplyLines(reply)) {
+        ParameterLine parameter;
+        if (SplitNameValue(line, parameter.name, parameter.value) && IsParameterName(parameter.name))
+            lines.push_back(parameter);
+    }
+    return lines;
 }
 
 bool HasModuleBanner(const wxString& text)

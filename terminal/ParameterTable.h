@@ -29,6 +29,9 @@ constexpr char kCanBaudRate[] = "CANBAUDRATE";
 constexpr char kUartBaudRate[] = "UARTBAUDRATE";
 } // namespace Parameter
 
+// Whether a name is one of the parameters above.
+bool IsParameterName(const wxString& name);
+
 // Entries of the three choices the numeric parameters index, from 0:
 // download type "CAN C", "Front connector"; CAN C speed "250k", "500k", "1024k";
 // module UART "115200", "57600", "38400", "19200", "9600".
@@ -69,3 +72,8 @@ unsigned long ParseUnsigned(const wxString& text);
 bool HasModuleBanner(const wxString& text);
 
 ViewReply ParseViewReply(const wxString& reply);
+
+struct ParameterLine;
+// The lines of a reply whose name is a parameter, as name and value, in the reply's
+// order (a name given twice comes twice).
+std::vector<ParameterLine> ReplyParameterLines(const wxString& reply);

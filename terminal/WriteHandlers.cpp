@@ -5,6 +5,7 @@
 
 #include "serial/SerialComm.h"
 #include "terminal/ConsoleExchange.h"
+#include "terminal/ParameterWrite.h"
 #include "terminal/WriteSequence.h"
 
 #include <wx/checkbox.h>
@@ -34,11 +35,9 @@ void BV7ConfigurationUtility::OnWrite(wxCommandEvent&)
     in.hasRoaming = m_hasRoaming;
 
     // The link shows the terminal's refusal itself, so no busy cursor here.
-    for (const ParameterLine& line : WriteSequence(in)) {
-        const SerialComm::ParameterResult result = m_serial->WriteParameter(line.name, line.value);
-        if (result == SerialComm::ParameterResult::Accepted)
-            continue;
-        if (result == SerialComm::ParameterResult::NotSent && m_serial->DeviceLost()) {
+    const ParameterWriteResult written = WriteParameterLines(*m_serial, WriteSequence(in));
+    if (!written.Done()) {
+        if (written.result == SerialComm::ParameterResult::NotSent && m_serial->DeviceLost()) {
             EndConnection(); // the link has said why; one message is enough
             return;
         }

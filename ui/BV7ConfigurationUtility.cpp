@@ -115,7 +115,8 @@ void BV7ConfigurationUtility::CreateControls()
     // The busy message stays up while the ports are probed and the window is built.
     auto busy = std::make_unique<wxBusyInfo>(_("Please wait, checking serial ports ..."));
 
-    const wxArrayString ports = DiscoverPorts();
+    wxString refusals; // for the log, once it exists
+    const wxArrayString ports = DiscoverPorts(refusals);
     m_portChoice = new wxChoice(this, ID_CHOICE, wxDefaultPosition, wxSize(100, -1), ports, 0);
     if (!ports.empty())
         m_portChoice->SetSelection(0);
@@ -283,6 +284,7 @@ void BV7ConfigurationUtility::CreateControls()
     m_logText = new wxTextCtrl(this, ID_TEXT_LOG, wxEmptyString, wxDefaultPosition, wxSize(640, 250),
                                wxTE_MULTILINE | wxTE_READONLY);
     m_logText->Enable(false);
+    AppendToLog(refusals);
     logSizer->Add(m_logText, 1, wxEXPAND | wxALL, 0);
     topSizer->Add(logSizer, 1, wxEXPAND | wxALL, 5);
 

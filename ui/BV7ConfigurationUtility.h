@@ -99,9 +99,12 @@ public:
     void OnWifiItemActivated(wxListEvent& event);
     void OnWifiListKeyDown(wxKeyEvent& event);
 
-    // Port discovery (serial/PortDiscoveryHandlers.cpp) and the settings file (app/SaveSettingsHandlers.cpp).
-    bool IsPortAvailable(const wxString& name);
-    wxArrayString DiscoverPorts();
+    // Port discovery (serial/PortDiscoveryHandlers.cpp) and the settings file
+    // (app/SaveSettingsHandlers.cpp).
+    // A port whose device refuses this user is not available; refusal (when given)
+    // then tells the user why, in one line. DiscoverPorts collects those lines.
+    bool IsPortAvailable(const wxString& name, wxString* refusal = nullptr);
+    wxArrayString DiscoverPorts(wxString& refusals);
     void SaveSettings();
     void ReadSettings();
 

@@ -20,6 +20,7 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -75,6 +76,8 @@ double CpuSeconds()
 class BootloaderFaultsTest : public SimWindowTest
 {
 protected:
+    BootloaderFaultsTest() { simDefaults = kBootLoaderSimArgs; }
+
     void Inject(Fault fault)
     {
         switch (fault) {
@@ -143,7 +146,7 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Start(c.args);
-        bool injected = false;
+        std::atomic<bool> injected{false}; // set by the end wait's helper thread too
         double cpuAtFault = 0, cpuAtCancel = 0;
         auto faultTime = std::chrono::steady_clock::now();
         ProgressWatcher watcher;
@@ -165,13 +168,14 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
             if (!c.message.empty())
                 return false;
             // Detection has no limit: the user cancels, once the wait has gone on a while
-            // (device gone) or the log is full (flood).
-            // (A log that never fills is caught by the checks below, not by a hang.)
+            // (device gone) or the log is full (flood). A log that is not full once the
+            // whole flood (4 MiB, far more than the log takes) is on the line never fills:
+            // the checks below catch it, not a hang.
             const auto waited = std::chrono::steady_clock::now() - faultTime;
             const bool cancel = c.fault == Fault::Close
                                     ? waited > std::chrono::seconds(1)
                                     : window->m_logText->GetValue().Contains(kLogCutNote) ||
-                                          waited > std::chrono::seconds(10);
+                                          sim->WaitForEvent("flood sent", 0);
             if (cancel)
                 cpuAtCancel = CpuSeconds();
             return cancel;

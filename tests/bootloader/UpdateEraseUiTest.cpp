@@ -30,15 +30,7 @@ const char kExitLine[] = "Some dummy data to force exit from firmware update mod
 class UpdateEraseTest : public SimWindowTest
 {
 protected:
-    // Every case here catches the boot loader: a boot window of 5 s instead of 1 s, so
-    // that a loaded machine (a display server busy with another test's window) cannot
-    // make the carriage return miss it. A case's own --boot-window-ms comes later and
-    // counts.
-    void Start(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {"--boot-window-ms", "5000"});
-        SimWindowTest::Start(std::move(args));
-    }
+    UpdateEraseTest() { simDefaults = kBootLoaderSimArgs; }
 
     // An image made by srec_cat from `bytes` bytes of data, `perRecord` to a record,
     // with an end record: the records the simulator takes.

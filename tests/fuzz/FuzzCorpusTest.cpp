@@ -21,6 +21,7 @@ BV7_FUZZ_ENTRY(bootloader_detection)
 BV7_FUZZ_ENTRY(bootloader_command)
 BV7_FUZZ_ENTRY(upload_reply)
 BV7_FUZZ_ENTRY(settings)
+BV7_FUZZ_ENTRY(parameter_file)
 
 namespace {
 
@@ -36,6 +37,7 @@ const Target kTargets[] = {
     {"parameter_answer", Fuzz_parameter_answer}, {"firmware_image", Fuzz_firmware_image},
     {"bootloader_detection", Fuzz_bootloader_detection}, {"bootloader_command", Fuzz_bootloader_command},
     {"upload_reply", Fuzz_upload_reply}, {"settings", Fuzz_settings},
+    {"parameter_file", Fuzz_parameter_file},
 };
 
 } // namespace

@@ -13,6 +13,8 @@ TEST(PortNames, MapsNamesToTheFixedDeviceTable)
         {"COM48", "/dev/ttyUSB15"}, {"com49", "/dev/ttyACM0"}, {"com63", "/dev/ttyACM14"},
         {"com64", ""},              {"com0", ""},              {"com01", ""},
         {"tty1", ""},               {"", ""},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"/dev/serial/by-id/usb-FTDI-if00", "/dev/serial/by-id/usb-FTDI-if00"},
+        {"dev/ttyUSB0", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PortNames::DevicePathFor(c.name), c.device) << c.name;

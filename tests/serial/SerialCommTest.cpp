@@ -3,12 +3,22 @@
 #include "serial/Clock.h"
 #include "serial/SerialComm.h"
 
+#include "tests/support/LogCapture.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/PtyLinkTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -221,4 +231,112 @@ TEST(SerialCommPort, EmptyOrUnknownPortNameDoesNotConnect)
     serial.SetPortName("com64");
     EXPECT_FALSE(serial.Connect());
     EXPECT_FALSE(serial.IsConnected());
+}
+
+// The far end of a pseudo-terminal stays open (the simulator, a socat bridge), so the
+// device outlives our close: whatever Connect set on it must be undone by Disconnect,
+// or the next open by an ordinary user is refused.
+TEST(SerialCommPort, ClosedPortOpensAgainAndIsLeftAsItWasFound)
+{
+    ScopedWorkDir dir;
+    Pty pty;
+    LinkPort(5, pty.SlavePath());
+    // Watches the device from beside the program (no lock taken, so not "busy").
+    const int watcher = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watcher, 0);
+    const termios before = SetForeignSettings(watcher);
+
+    SerialComm serial;
+    serial.SetPortName("com5");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(serial.Connect());
+        EXPECT_EQ(ExclusiveFlag(watcher), 1); // nobody else opens it while we have it
+        termios during{};
+        ::tcgetattr(watcher, &during);
+        EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+        EXPECT_EQ(cfgetospeed(&during), speed_t(B115200));
+        serial.Disconnect();
+
+        EXPECT_EQ(ExclusiveFlag(watcher), 0);
+        termios after{};
+        ::tcgetattr(watcher, &after);
+        EXPECT_TRUE(SameSettings(after, before));
+        // Any program (not only root) may open it again.
+        const int other = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        EXPECT_GE(other, 0) << std::strerror(errno);
+        if (other >= 0)
+            ::close(other);
+    }
+    ::close(watcher);
+    // Without anybody beside it, too.
+    EXPECT_TRUE(serial.Connect());
+    serial.Disconnect();
+    EXPECT_TRUE(serial.Connect());
+}
+
+// Root opens any device node: this needs an ordinary user (scripts/test.sh runs the
+// suite as one).
+TEST(SerialCommPort, DeviceThatRefusesTheUserSaysWhichGroupGrantsAccess)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root is never refused a device; run as an ordinary user";
+    ScopedWorkDir dir;
+    Pty pty;
+    LinkPort(6, pty.SlavePath());
+    ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0), 0);
+
+    SerialComm serial;
+    serial.SetPortName("com6");
+    LogCapture log;
+    EXPECT_FALSE(serial.Connect());
+    EXPECT_FALSE(serial.IsConnected());
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0], "com6 (" + pty.SlavePath() +
+                                   "): no permission to use this port. Your user must be in the \"dialout\" "
+                                   "group (then log out and log in again).");
+}
+
+// A real serial device's driver flag: only a connection asks for low latency, and
+// gives the driver's own flag back. Runs on every serial device this user may open.
+TEST(SerialCommPort, LowLatencyIsAskedOnlyByAConnectionAndGivenBack)
+{
+    ScopedWorkDir dir;
+    int checked = 0;
+    for (const char* pattern : {"/dev/ttyS%d", "/dev/ttyUSB%d", "/dev/ttyACM%d"}) {
+        for (int n = 0; n < 32; ++n) {
+            char device[32];
+            std::snprintf(device, sizeof device, pattern, n);
+            // Watches the device's flags from beside the program (no lock taken).
+            const int watcher = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
+            if (watcher < 0)
+                continue;
+            const auto lowLatency = [watcher] {
+                serial_struct ss{};
+                return ::ioctl(watcher, TIOCGSERIAL, &ss) == 0 ? int(ss.flags & ASYNC_LOW_LATENCY) : -1;
+            };
+            const int before = lowLatency();
+            LinkPort(7, device);
+            SerialPort probe; // what discovery does
+            if (before < 0 || !probe.Open("ports/com7", LineSettings{})) {
+                ::close(watcher); // no driver flags, no UART behind the node, or busy
+                continue;
+            }
+            SCOPED_TRACE(device);
+            EXPECT_EQ(lowLatency(), before);
+            probe.Close();
+            EXPECT_EQ(lowLatency(), before);
+
+            SerialComm serial;
+            serial.SetPortName("com7");
+            EXPECT_TRUE(serial.Connect());
+            EXPECT_EQ(lowLatency(), int(ASYNC_LOW_LATENCY));
+            serial.Disconnect();
+            EXPECT_EQ(lowLatency(), before);
+            ::close(watcher);
+            ++checked;
+        }
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no serial device with driver flags that this user may open";
 }

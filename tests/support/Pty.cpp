@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <cstring>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -71,4 +73,33 @@ void LinkPort(int number, const std::string& path)
     ::unlink(link.c_str());
     if (::symlink(path.c_str(), link.c_str()) != 0)
         throw std::runtime_error("cannot link " + link);
+}
+
+termios SetForeignSettings(int fd)
+{
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    tio.c_lflag |= ICANON | ECHO | ISIG;
+    tio.c_iflag |= ICRNL | IXON;
+    tio.c_oflag |= OPOST;
+    tio.c_cc[VMIN] = 1;
+    tio.c_cc[VTIME] = 3;
+    ::cfsetispeed(&tio, B9600);
+    ::cfsetospeed(&tio, B9600);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    ::tcgetattr(fd, &tio);
+    return tio;
+}
+
+bool SameSettings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+int ExclusiveFlag(int fd)
+{
+    int exclusive = -1;
+    return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
 }

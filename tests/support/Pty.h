@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <termios.h>
 
 class Pty
 {
@@ -30,3 +31,11 @@ private:
 
 // Makes ports/comN in the current working folder point at path.
 void LinkPort(int number, const std::string& path);
+
+// Puts settings on a terminal device that another program might have left there
+// (cooked, echoing, 9600 baud) and returns them as the device reports them.
+termios SetForeignSettings(int fd);
+// Whether two sets of line settings are the same in every field.
+bool SameSettings(const termios& a, const termios& b);
+// The device's exclusive-open flag (TIOCEXCL): 1 set, 0 clear, -1 unknown.
+int ExclusiveFlag(int fd);

@@ -38,7 +38,10 @@
 //                        waiting-data, boot-window-ms, space-window-ms,
 //                        restart-delay-ms, erase-ms, auto-restart-ms, baud,
 //                        turnaround-ms, verbose)
-// Flood, Garbage and SendRaw need a program to have the port open.
+// Flood, Garbage and SendRaw need a program to have the port open; they act on the
+// opening the simulator sees when it takes the command (an open and close the program
+// made before are noticed first), and once their last byte is written, the events
+// note "flood sent", "garbage sent" or "send sent".
 //
 // Timing: by default a restart takes 100 ms before the banner, and the banner waits
 // 1000 ms for the carriage return before the start-up text. A test that only needs

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// A boot window that only the program's carriage return ends: a test that enters the
+// boot loader must not depend on how fast a loaded machine answers the banner.
+inline const std::vector<std::string> kBootLoaderSimArgs = {"--boot-window-ms", "600000"};
+
 class SimWindowTest : public testing::Test
 {
 protected:
@@ -33,14 +37,15 @@ protected:
         wxTheApp->ProcessIdle();
     }
 
-    // Starts the simulator with simArgs (ending an earlier one and its window), then
-    // the window, with the simulator's port chosen.
+    // Starts the simulator with simDefaults and simArgs (ending an earlier one and its
+    // window), then the window, with the simulator's port chosen.
     void Start(std::vector<std::string> simArgs)
     {
         if (window)
             window->Destroy();
         window = nullptr;
         sim.reset();
+        simArgs.insert(simArgs.begin(), simDefaults.begin(), simDefaults.end());
         sim = std::make_unique<SimProcess>(std::move(simArgs));
         window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
         window->Show();
@@ -49,6 +54,8 @@ protected:
 
     std::string Log() const { return window->m_logText->GetValue().utf8_string(); }
 
+    // Simulator options every Start begins with (a test's own come later and win).
+    std::vector<std::string> simDefaults;
     ScopedWorkDir dir;
     std::unique_ptr<SimProcess> sim;
     BV7ConfigurationUtility* window = nullptr;

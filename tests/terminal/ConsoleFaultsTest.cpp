@@ -285,6 +285,10 @@ protected:
             std::string received = c.received;
             if (received.rfind("$SERVER", 0) == 0)
                 received.replace(0, 7, server);
+            // The simulator notes what it takes in its own time, and a silent one sends
+            // no answer that would show it has: wait (bounded) for as much as expected.
+            for (int i = 0; i < 500 && ReceivedSince(from).size() < received.size(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_EQ(ReceivedSince(from), received);
             EXPECT_LE(window->m_logText->GetLastPosition(), static_cast<long>(BV7ConfigurationUtility::kLogLimitChars));
             if (button == ID_BUTTON_READ && c.connected) { // the reply came through, masked

@@ -161,6 +161,26 @@ TEST_F(TerminalSessionTest, ConfigureCatchesTheTerminalAndFillsTheWindow)
     }
 }
 
+// The technician's round, as an ordinary user: the port checked at start-up, then
+// Configure, Disconnect, Configure. The pseudo-terminal outlives each close of ours,
+// so anything an open left on it (an exclusive-open flag) would refuse the next open.
+TEST_F(TerminalSessionTest, ConfigureDisconnectConfigureOpensThePortEachTime)
+{
+    Start({"--kind", "gprs", "--version", "2", "--restart-delay-ms", "20", "--boot-window-ms", "20"});
+    for (const char* received : {" VIEW\r\n", " VIEW\r\n VIEW\r\n"}) {
+        {
+            NoModalDialogs none;
+            Configure();
+        }
+        ExpectConnectedShowingTheTerminal();
+        EXPECT_EQ(sim->Received(), received);
+        Click(window, ID_BUTTON_CONFIGURE); // Disconnect
+        EXPECT_FALSE(window->m_serial->IsConnected());
+        EXPECT_EQ(window->m_configureButton->GetLabel(), "Configure");
+        EXPECT_TRUE(window->m_portChoice->IsEnabled());
+    }
+}
+
 TEST_F(TerminalSessionTest, WriteStoresTheEditedValuesAndAFreshReadShowsThem)
 {
     // A GPRS terminal with roaming.

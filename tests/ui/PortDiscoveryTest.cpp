@@ -12,10 +12,13 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <utility>
 #include <termios.h>
 #include <unistd.h>
 
@@ -139,4 +142,57 @@ TEST_F(PortDiscoveryTest, SaveKeepsOnlyTheSelectedPort)
     window->SaveSettings();
     EXPECT_EQ(window->m_portName, "com8");
     EXPECT_EQ(ReadFileText("config.ini"), "[SYSTEM]\nSerialPort=com8\n");
+}
+
+TEST_F(PortDiscoveryTest, CheckingPortsLeavesEachAsItWasFound)
+{
+    Pty com2, com9;
+    LinkPort(2, com2.SlavePath());
+    LinkPort(9, com9.SlavePath());
+    // Watchers beside the program (no lock taken, so the ports are free).
+    const int watch2 = ::open(com2.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int watch9 = ::open(com9.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watch2, 0);
+    ASSERT_GE(watch9, 0);
+    const termios before2 = SetForeignSettings(watch2);
+    termios before9{};
+    ::tcgetattr(watch9, &before9); // as the system made it
+
+    Open();
+    PressRefresh();
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"com2", "com9"}));
+    for (const auto& [fd, before] : {std::pair{watch2, before2}, std::pair{watch9, before9}}) {
+        termios after{};
+        ::tcgetattr(fd, &after);
+        EXPECT_TRUE(SameSettings(after, before));
+        EXPECT_EQ(ExclusiveFlag(fd), 0);
+        ::close(fd);
+    }
+    // And the program opens a port it has checked, as often as it likes.
+    for (const char* name : {"com2", "com9", "com2"}) {
+        window->m_serial->SetPortName(name);
+        EXPECT_TRUE(window->m_serial->Connect()) << name;
+        window->m_serial->Disconnect();
+    }
+}
+
+// Root opens any device node: this needs an ordinary user (scripts/test.sh runs the
+// suite as one).
+TEST_F(PortDiscoveryTest, PortThatRefusesTheUserIsLeftOutWithOneLineInTheLog)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root is never refused a device; run as an ordinary user";
+    Pty refused, free;
+    LinkPort(4, refused.SlavePath());
+    LinkPort(6, free.SlavePath());
+    ASSERT_EQ(::chmod(refused.SlavePath().c_str(), 0), 0);
+    const wxString line = "com4 (" + refused.SlavePath() +
+                          "): no permission to use this port. Your user must be in the \"dialout\" group "
+                          "(then log out and log in again).\n";
+    Open();
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"com6"}));
+    EXPECT_EQ(window->m_logText->GetValue(), line);
+    PressRefresh();
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"com6"}));
+    EXPECT_EQ(window->m_logText->GetValue(), line + line);
 }

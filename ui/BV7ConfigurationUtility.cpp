@@ -165,6 +165,8 @@ void BV7ConfigurationUtility::CreateControls()
     auto* serverSizer = new wxStaticBoxSizer(serverBox, wxHORIZONTAL);
     topSizer->Add(serverSizer, 0, wxEXPAND | wxALL, 5);
     AddLabel(this, serverSizer, _("Server address:"));
+    // A build setting, looked up in the catalog; scripts/extract-texts.sh puts its
+    // default value into the template.
     const wxString defaultHost = wxGetTranslation(BV7_DEFAULT_SERVER_HOST);
     m_serverAddressText = new wxTextCtrl(this, ID_TEXT_SERVER_ADDRESS, defaultHost, wxDefaultPosition,
                                          wxSize(200, -1), 0);
@@ -273,7 +275,9 @@ void BV7ConfigurationUtility::CreateControls()
     m_moduleSizer->Add(moduleRow, 1, wxEXPAND | wxALL, 5);
     AddLabel(m_modulePanel, moduleRow, _("Module UART BaudRate:"));
     wxArrayString uartBauds;
-    for (const char* baud : {"115200", "57600", "38400", "19200", "9600"})
+    // The items are looked up in the catalog like every other text shown.
+    for (const char* baud : {wxTRANSLATE("115200"), wxTRANSLATE("57600"), wxTRANSLATE("38400"),
+                             wxTRANSLATE("19200"), wxTRANSLATE("9600")})
         uartBauds.Add(wxGetTranslation(baud));
     m_uartBaudChoice = new wxChoice(m_modulePanel, ID_CHOICE, wxDefaultPosition, wxSize(100, -1), uartBauds, 0);
     m_uartBaudChoice->SetSelection(0);

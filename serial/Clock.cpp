@@ -2,18 +2,29 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace Clock {
 namespace {
+// tick = g_base + real ms * g_rate; a change of rate moves g_base so that the tick
+// goes on from where it was instead of jumping.
 std::atomic<unsigned> g_rate{1};
+std::int64_t g_base = 0;
+std::mutex g_mutex;
+
+std::int64_t RealMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+} // namespace
 
 std::uint32_t GetTickCount()
 {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms) * g_rate.load());
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(g_base + RealMs() * g_rate.load()));
 }
 
 std::uint32_t Remaining(std::uint32_t start, std::uint32_t limitMs)
@@ -37,7 +48,11 @@ unsigned RealMsFor(std::uint32_t tickMs)
 
 void SetRateForTesting(unsigned factor)
 {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const std::int64_t now = RealMs();
+    const std::int64_t tick = g_base + now * g_rate.load();
     g_rate.store(factor == 0 ? 1 : factor);
+    g_base = tick - now * g_rate.load();
 }
 
 } // namespace Clock

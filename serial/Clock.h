@@ -26,7 +26,9 @@ void SleepMs(unsigned ms);
 // Real milliseconds that pass while the tick advances by tickMs (at least 1 for tickMs > 0).
 unsigned RealMsFor(std::uint32_t tickMs);
 
-// Makes the tick advance `factor` times faster than real time (1 = real time).
+// Makes the tick advance `factor` times faster than real time (1 = real time), from
+// where it is now: the tick never jumps, so a wait in progress goes on at the new
+// rate. Safe to call from another thread.
 void SetRateForTesting(unsigned factor);
 
 } // namespace Clock

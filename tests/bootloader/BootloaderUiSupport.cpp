@@ -4,6 +4,8 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <chrono>
 #include <dlfcn.h>
 
 bool HasKeyboardFocus(wxWindow* control)
@@ -83,6 +85,18 @@ void ProgressWatcher::Note()
 }
 
 void ProgressWatcher::Notify()
+{
+    // The next look comes no sooner than twice the time this one took: the procedures
+    // let the toolkit run only inside their dialog updates, and a watcher that takes
+    // longer than its period (a long log, under the sanitizers) would keep each update
+    // busy for ever, so the procedure never read the port again.
+    const auto start = std::chrono::steady_clock::now();
+    Look();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    StartOnce(std::max(1, 2 * static_cast<int>(took.count())));
+}
+
+void ProgressWatcher::Look()
 {
     wxProgressDialog* progress = FindProgressDialog();
     if (!progress)

@@ -87,7 +87,7 @@ public:
         wxString title;
     };
 
-    ProgressWatcher() { Start(1); }
+    ProgressWatcher() { StartOnce(1); }
     ~ProgressWatcher() override;
 
     void CancelWhen(std::function<bool(const Sample&)> condition) { m_cancelWhen = std::move(condition); }
@@ -106,6 +106,7 @@ private:
     static void OnFractionChanged(void* bar, void* property, void* watcher);
     static void OnBarDestroyed(void* bar, void* watcher);
     void Note();
+    void Look();
 
     wxProgressDialog* m_dialog = nullptr;
     wxWindow* m_gauge = nullptr;

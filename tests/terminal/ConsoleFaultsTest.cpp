@@ -274,13 +274,19 @@ protected:
             if (c.edit)
                 c.edit(*window);
             std::thread fault;
+            // A fault during the wait is in place before the wait's limit comes near:
+            // only then does the tick run fast.
             if (c.during)
-                fault = WhenReceived(from, c.trigger, [this, &c] { c.during(*sim); });
-            Clock::SetRateForTesting(c.rate);
+                fault = WhenReceived(from, c.trigger, [this, &c] {
+                    c.during(*sim);
+                    Clock::SetRateForTesting(c.rate);
+                });
+            else
+                Clock::SetRateForTesting(c.rate);
             ExpectMessages(c.shown, [this, button] { Click(window, button); });
-            Clock::SetRateForTesting(1);
             if (fault.joinable())
                 fault.join();
+            Clock::SetRateForTesting(1);
 
             std::string received = c.received;
             if (received.rfind("$SERVER", 0) == 0)

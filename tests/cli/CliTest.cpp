@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -362,9 +363,16 @@ TEST_F(CliTest, ExitStatusTellsTheFailureClass)
     }
 }
 
-// The messages come through the window's catalog, in German too.
+// The messages come through the window's catalog, in German too, found as the
+// window finds it: in lng/ of the working folder (a program outside its installed
+// place looks nowhere else).
 TEST_F(CliTest, MessagesAreTranslated)
 {
+    EXPECT_EQ(RunCli({"read"}, {{"LANG", "de_DE.UTF-8"}}), 2);
+    EXPECT_TRUE(Contains(CliProcess::Err(), "The command read needs --port.")) << CliProcess::Err();
+
+    std::filesystem::create_directories("lng/de");
+    std::filesystem::copy_file(BV7_BUILD_DIR "/lng/de/vdx.mo", "lng/de/vdx.mo");
     EXPECT_EQ(RunCli({"read"}, {{"LANG", "de_DE.UTF-8"}}), 2);
     EXPECT_TRUE(Contains(CliProcess::Err(), "Der Befehl read braucht --port.")) << CliProcess::Err();
     EXPECT_EQ(RunCli({"read", "--port", "com7"}, {{"LANG", "de_DE.UTF-8"}}), 3);

@@ -45,11 +45,14 @@ void InitCatalog(wxLocale& locale)
 }
 
 #ifdef BV7_TEST_CLOCK_RATE_VARIABLE
-// Test builds only: the suite makes the protocol's long time limits cheap to reach.
+// Only in the suite's own build of the program (bv7cli_test_clock, never installed):
+// the tests make the protocol's long time limits cheap to reach.
 void ApplyTestClockRate()
 {
-    if (const char* rate = std::getenv(BV7_TEST_CLOCK_RATE_VARIABLE))
-        Clock::SetRateForTesting(static_cast<unsigned>(std::strtoul(rate, nullptr, 10)));
+    const char* rate = std::getenv(BV7_TEST_CLOCK_RATE_VARIABLE);
+    const unsigned long factor = rate ? std::strtoul(rate, nullptr, 10) : 0;
+    if (factor > 0)
+        Clock::SetRateForTesting(static_cast<unsigned>(factor));
 }
 #else
 void ApplyTestClockRate() {}

@@ -63,6 +63,8 @@ dpkg-deb -x "$deb" "$root"
 share=$root/usr/share
 for program in usr/bin/bv7cli usr/bin/bv7config usr/bin/bv7sim usr/lib/bv7config/bv7config; do
   [[ -x $root/$program ]] || fail "$program is not executable"
+  # Only the suite's own build of bv7cli lets its clock be sped up from outside.
+  ! grep -q BV7_TEST_CLOCK_RATE "$root/$program" || fail "$program reads BV7_TEST_CLOCK_RATE"
 done
 
 # Desktop entry and metainfo as the desktop's own tools see them.

@@ -9,17 +9,12 @@
 #include <wx/stdpaths.h>
 
 #include <exception>
-#include <vector>
 
 namespace {
 // Created at static initialisation, before the application object.
 wxLocale g_locale;
-const char* const kCatalogPrefix = "./lng/";
-const char* const kCatalogName = "vdx";
-// Where an installed program lives and finds its catalogs, relative to the
-// installation prefix (set by the build).
+// Where the installed program lives, relative to the installation prefix (set by the build).
 const char* const kInstalledProgramDir = BV7_INSTALLED_PROGRAM_DIR;
-const char* const kInstalledLocaleDir = BV7_INSTALLED_LOCALE_DIR;
 } // namespace
 
 wxBEGIN_EVENT_TABLE(BV7ConfigToolApp, wxApp)
@@ -46,16 +41,8 @@ bool BV7ConfigToolApp::OnInit()
         }
         // The working folder's catalogs first; an installed program then falls back
         // on its own share/locale. No other folder is searched.
-        std::vector<wxString> folders{kCatalogPrefix};
-        const wxString installed = CatalogLoader::InstalledFolder(wxStandardPaths::Get().GetExecutablePath(),
-                                                                  kInstalledProgramDir, kInstalledLocaleDir);
-        if (!installed.empty())
-            folders.push_back(installed);
-        wxTranslations::Get()->SetLoader(new CatalogLoader(folders));
-        // The message identifiers are the English texts, read as UTF-8. (wx 3.2 skips
-        // loading a catalog whose identifier language equals the user's language,
-        // so the identifiers are declared English.)
-        g_locale.AddCatalog(kCatalogName, wxLANGUAGE_ENGLISH_US, "utf-8");
+        CatalogLoader::LoadProgramCatalog(g_locale, wxStandardPaths::Get().GetExecutablePath(),
+                                          kInstalledProgramDir);
     } catch (const std::exception&) {
         wxLogError("Locale not supported by the system!");
     }

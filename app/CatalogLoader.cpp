@@ -7,6 +7,11 @@
 
 namespace {
 
+const char* const kWorkingFolderCatalogs = "./lng/";
+const char* const kCatalogName = "vdx";
+// Where the installation keeps the catalogs, relative to its prefix (set by the build).
+const char* const kInstalledLocaleDir = BV7_INSTALLED_LOCALE_DIR;
+
 // The names a language's catalog may be filed under, most specific first:
 // "de_DE.UTF-8" -> de_DE.UTF-8, de_DE, de.
 std::vector<wxString> NameForms(const wxString& lang)
@@ -85,4 +90,23 @@ wxString CatalogLoader::InstalledFolder(const wxString& executablePath, const wx
     if (!dir.EndsWith(suffix))
         return wxString();
     return dir.substr(0, dir.length() - suffix.length()) + "/" + localeDir;
+}
+
+std::vector<wxString> CatalogLoader::ProgramFolders(const wxString& executablePath, const wxString& installedProgramDir)
+{
+    std::vector<wxString> folders{kWorkingFolderCatalogs};
+    const wxString installed = InstalledFolder(executablePath, installedProgramDir, kInstalledLocaleDir);
+    if (!installed.empty())
+        folders.push_back(installed);
+    return folders;
+}
+
+bool CatalogLoader::LoadProgramCatalog(wxLocale& locale, const wxString& executablePath,
+                                       const wxString& installedProgramDir)
+{
+    wxTranslations::Get()->SetLoader(new CatalogLoader(ProgramFolders(executablePath, installedProgramDir)));
+    // The message identifiers are the English texts, read as UTF-8. (wx 3.2 skips
+    // loading a catalog whose identifier language equals the user's language, so the
+    // identifiers are declared English.)
+    return locale.AddCatalog(kCatalogName, wxLANGUAGE_ENGLISH_US, "utf-8");
 }

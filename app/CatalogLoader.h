@@ -9,6 +9,7 @@
 #pragma once
 
 #include <wx/arrstr.h>
+#include <wx/intl.h>
 #include <wx/translation.h>
 
 #include <vector>
@@ -29,6 +30,17 @@ public:
     // anywhere else, such as a build folder.
     static wxString InstalledFolder(const wxString& executablePath, const wxString& programDir,
                                     const wxString& localeDir);
+
+    // The folders of a front end's catalogs, in order: the working folder's "./lng/",
+    // then, for a program at executablePath that runs from its installed folder
+    // (prefix/installedProgramDir: lib/bv7config for the window, bin for bv7cli),
+    // the installed share/locale.
+    static std::vector<wxString> ProgramFolders(const wxString& executablePath, const wxString& installedProgramDir);
+
+    // Gives `locale` (initialised) the catalogs of ProgramFolders and loads the
+    // program's catalog. False when there is none for the locale's language.
+    static bool LoadProgramCatalog(wxLocale& locale, const wxString& executablePath,
+                                   const wxString& installedProgramDir);
 
 private:
     std::vector<wxString> m_folders;

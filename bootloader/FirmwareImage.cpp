@@ -245,3 +245,39 @@ bool ReadWholeFile(const wxString& path, std::string& bytes, wxString& error)
     ::close(fd);
     return true;
 }
+
+bool LoadImageFile(const wxString& path, FirmwareImage& image, ImageFileRefusal& refusal)
+{
+    image = FirmwareImage();
+    refusal = ImageFileRefusal();
+    std::string bytes;
+    wxString readError;
+    if (!ReadWholeFile(path, bytes, readError)) {
+        refusal.message = wxString::Format(_("The firmware file %s cannot be read."), path);
+        refusal.reason = readError;
+        return false;
+    }
+    const FirmwareImage::Check check = FirmwareImage::Parse(bytes, image);
+    switch (check.problem) {
+    case FirmwareImage::Problem::None:
+        return true;
+    case FirmwareImage::Problem::NotText:
+        refusal.message = wxString::Format(_("The firmware file %s is not a text file."), path);
+        break;
+    case FirmwareImage::Problem::NoRecords:
+        refusal.message = wxString::Format(_("The firmware file %s holds no records."), path);
+        break;
+    case FirmwareImage::Problem::NoLeadingS:
+    case FirmwareImage::Problem::NoTypeDigit:
+    case FirmwareImage::Problem::NotHex:
+    case FirmwareImage::Problem::OddDigits:
+    case FirmwareImage::Problem::NoByteCount:
+    case FirmwareImage::Problem::CountTooLarge:
+    case FirmwareImage::Problem::CountTooSmall:
+    case FirmwareImage::Problem::BadChecksum:
+        refusal.message = _("Invalid format!");
+        refusal.reason = check.RecordFault();
+        break;
+    }
+    return false;
+}

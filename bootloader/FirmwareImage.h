@@ -76,3 +76,15 @@ inline constexpr std::uint64_t kMaxImageFileBytes = 64u * 1024u * 1024u;
 // Reads a whole regular file of at most kMaxImageFileBytes without ever blocking on
 // it (a FIFO or a device is refused). On failure, error holds the reason.
 bool ReadWholeFile(const wxString& path, std::string& bytes, wxString& error);
+
+// Why an image file is refused, in the technician's words: what is wrong with which
+// file, and the reason in detail where there is one.
+struct ImageFileRefusal
+{
+    wxString message;
+    wxString reason; // empty when the message says it all
+};
+
+// Reads the image file at path (ReadWholeFile) and checks it (FirmwareImage::Parse).
+// False, with the refusal filled in and the image left empty, when it cannot be used.
+bool LoadImageFile(const wxString& path, FirmwareImage& image, ImageFileRefusal& refusal);

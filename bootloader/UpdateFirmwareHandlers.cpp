@@ -79,54 +79,20 @@ private:
 BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(FirmwareImage& image)
 {
     wxString path;
-    std::string bytes;
-    wxString readError;
-    bool readOk = false;
     {
         wxFileDialog dialog(this, _("Select firmware file"), wxEmptyString, m_firmwareFileName,
                             kFirmwareFileFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() == wxID_CANCEL)
             return ImageChoice::Cancelled;
         path = dialog.GetPath();
-        m_firmwareFileName = path;
-        AppendToLog(wxString::Format(_("Opening file: %s"), path));
-        readOk = ReadWholeFile(path, bytes, readError);
     }
-
-    wxString message;
-    wxString detail;
-    FirmwareImage::Check check;
-    if (!readOk) {
-        message = wxString::Format(_("The firmware file %s cannot be read."), path);
-        detail = readError;
-    } else {
-        check = FirmwareImage::Parse(bytes, image);
-        switch (check.problem) {
-        case FirmwareImage::Problem::None:
-            return ImageChoice::Loaded;
-        case FirmwareImage::Problem::NotText:
-            message = wxString::Format(_("The firmware file %s is not a text file."), path);
-            detail = _("Nothing has been sent to the terminal.");
-            break;
-        case FirmwareImage::Problem::NoLeadingS:
-        case FirmwareImage::Problem::NoTypeDigit:
-        case FirmwareImage::Problem::NotHex:
-        case FirmwareImage::Problem::OddDigits:
-        case FirmwareImage::Problem::NoByteCount:
-        case FirmwareImage::Problem::CountTooLarge:
-        case FirmwareImage::Problem::CountTooSmall:
-        case FirmwareImage::Problem::BadChecksum:
-            message = _("Invalid format!");
-            detail = check.RecordFault();
-            break;
-        case FirmwareImage::Problem::NoRecords:
-            message = wxString::Format(_("The firmware file %s holds no records."), path);
-            detail = _("Nothing has been sent to the terminal.");
-            break;
-        }
-    }
-    wxMessageDialog box(this, message, _("Error"), wxOK | wxICON_ERROR);
-    box.SetExtendedMessage(detail);
+    m_firmwareFileName = path;
+    AppendToLog(wxString::Format(_("Opening file: %s"), path));
+    ImageFileRefusal refusal;
+    if (LoadImageFile(path, image, refusal))
+        return ImageChoice::Loaded;
+    wxMessageDialog box(this, refusal.message, _("Error"), wxOK | wxICON_ERROR);
+    box.SetExtendedMessage(refusal.reason.empty() ? _("Nothing has been sent to the terminal.") : refusal.reason);
     box.ShowModal();
     return ImageChoice::Refused;
 }

@@ -233,26 +233,10 @@ int RunDefaults(const CliOptions& options)
 
 bool LoadImage(const wxString& path, FirmwareImage& image)
 {
-    std::string bytes;
-    wxString error;
-    if (!ReadWholeFile(path, bytes, error)) {
-        Message(wxString::Format(_("The firmware file %s cannot be read."), path) + "\n" + error);
-        return false;
-    }
-    const FirmwareImage::Check check = FirmwareImage::Parse(bytes, image);
-    switch (check.problem) {
-    case FirmwareImage::Problem::None:
+    ImageFileRefusal refusal;
+    if (LoadImageFile(path, image, refusal))
         return true;
-    case FirmwareImage::Problem::NotText:
-        Message(wxString::Format(_("The firmware file %s is not a text file."), path));
-        break;
-    case FirmwareImage::Problem::NoRecords:
-        Message(wxString::Format(_("The firmware file %s holds no records."), path));
-        break;
-    default: // a refused record
-        Message(wxString(_("Invalid format!")) + "\n" + check.RecordFault());
-        break;
-    }
+    Message(refusal.reason.empty() ? refusal.message : refusal.message + "\n" + refusal.reason);
     Message(_("Nothing has been sent to the terminal."));
     return false;
 }

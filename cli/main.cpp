@@ -1,6 +1,7 @@
 // bv7cli: the BV7 Configuration Utility's work from a shell. A second front end on
 // the same core as the window: same port names, same protocol objects, same
 // messages (through the same catalog).
+#include "app/CatalogLoader.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
@@ -12,14 +13,14 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
-#include <wx/filename.h>
 
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
-const char* const kCatalogName = "vdx";
+// Where the installed program lives, relative to the installation prefix (set by the build).
+const char* const kInstalledProgramDir = BV7_INSTALLED_PROGRAM_DIR;
 
 // Errors and warnings of the core (a port that cannot be opened, a device gone) go
 // to stderr as plain lines; status notes are the window's and stay unseen.
@@ -38,22 +39,20 @@ void InitCatalog(wxLocale& locale)
     wxLogNull quiet; // a locale the system lacks leaves the texts in English
     if (!locale.Init(wxLocale::GetSystemLanguage(), wxLOCALE_DONT_LOAD_DEFAULT))
         return;
-    // Beside the working folder's lng/ (as the window), the catalog next to the
-    // program (the build folder) and the installed one.
-    wxLocale::AddCatalogLookupPathPrefix("./lng/");
-    const wxString programDir = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
-    wxLocale::AddCatalogLookupPathPrefix(programDir + "/lng");
-    wxLocale::AddCatalogLookupPathPrefix(programDir + "/../share/locale");
-    // The identifiers are the English texts (see the window's start-up).
-    locale.AddCatalog(kCatalogName, wxLANGUAGE_ENGLISH_US, "utf-8");
+    // The window's rule: the working folder's lng/, then, installed, the catalogs
+    // installed with the program.
+    CatalogLoader::LoadProgramCatalog(locale, wxStandardPaths::Get().GetExecutablePath(), kInstalledProgramDir);
 }
 
 #ifdef BV7_TEST_CLOCK_RATE_VARIABLE
-// Test builds only: the suite makes the protocol's long time limits cheap to reach.
+// Only in the suite's own build of the program (bv7cli_test_clock, never installed):
+// the tests make the protocol's long time limits cheap to reach.
 void ApplyTestClockRate()
 {
-    if (const char* rate = std::getenv(BV7_TEST_CLOCK_RATE_VARIABLE))
-        Clock::SetRateForTesting(static_cast<unsigned>(std::strtoul(rate, nullptr, 10)));
+    const char* rate = std::getenv(BV7_TEST_CLOCK_RATE_VARIABLE);
+    const unsigned long factor = rate ? std::strtoul(rate, nullptr, 10) : 0;
+    if (factor > 0)
+        Clock::SetRateForTesting(static_cast<unsigned>(factor));
 }
 #else
 void ApplyTestClockRate() {}

@@ -1,30 +1,46 @@
 #include "serial/Clock.h"
 
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <mutex>
 #include <thread>
 
 namespace Clock {
 namespace {
-// tick = g_base + real ms * g_rate; a change of rate moves g_base so that the tick
-// goes on from where it was instead of jumping.
-std::atomic<unsigned> g_rate{1};
-std::int64_t g_base = 0;
-std::mutex g_mutex;
 
-std::int64_t RealMs()
+std::uint64_t RealMs()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+// The tick runs on from where it stood when the rate last changed, so that a new
+// rate never makes it jump: tick = baseTick + (now - baseRealMs) * rate.
+struct Pace
+{
+    std::mutex mutex;
+    std::uint64_t baseRealMs = 0;
+    std::uint32_t baseTick = 0;
+    unsigned rate = 1;
+
+    std::uint32_t TickAt(std::uint64_t realMs) const
+    {
+        return static_cast<std::uint32_t>(baseTick + (realMs - baseRealMs) * rate);
+    }
+};
+
+Pace& ThePace()
+{
+    static Pace pace;
+    return pace;
+}
+
 } // namespace
 
 std::uint32_t GetTickCount()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(g_base + RealMs() * g_rate.load()));
+    Pace& pace = ThePace();
+    std::lock_guard<std::mutex> lock(pace.mutex);
+    return pace.TickAt(RealMs());
 }
 
 std::uint32_t Remaining(std::uint32_t start, std::uint32_t limitMs)
@@ -42,17 +58,26 @@ unsigned RealMsFor(std::uint32_t tickMs)
 {
     if (tickMs == 0)
         return 0;
-    const unsigned real = tickMs / g_rate.load();
+    unsigned rate;
+    {
+        Pace& pace = ThePace();
+        std::lock_guard<std::mutex> lock(pace.mutex);
+        rate = pace.rate;
+    }
+    if (rate == 0) // the tick stands still: wait as long as at the normal rate
+        return tickMs;
+    const unsigned real = tickMs / rate;
     return real == 0 ? 1 : real;
 }
 
 void SetRateForTesting(unsigned factor)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    const std::int64_t now = RealMs();
-    const std::int64_t tick = g_base + now * g_rate.load();
-    g_rate.store(factor == 0 ? 1 : factor);
-    g_base = tick - now * g_rate.load();
+    Pace& pace = ThePace();
+    std::lock_guard<std::mutex> lock(pace.mutex);
+    const std::uint64_t now = RealMs();
+    pace.baseTick = pace.TickAt(now);
+    pace.baseRealMs = now;
+    pace.rate = factor;
 }
 
 } // namespace Clock

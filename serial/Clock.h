@@ -26,9 +26,9 @@ void SleepMs(unsigned ms);
 // Real milliseconds that pass while the tick advances by tickMs (at least 1 for tickMs > 0).
 unsigned RealMsFor(std::uint32_t tickMs);
 
-// Makes the tick advance `factor` times faster than real time (1 = real time), from
-// where it is now: the tick never jumps, so a wait in progress goes on at the new
-// rate. Safe to call from another thread.
+// Makes the tick advance `factor` times faster than real time (1 = real time; 0
+// holds it still, so that no time limit runs out until the rate is raised again).
+// The tick goes on from where it stands: a new rate never makes it jump.
 void SetRateForTesting(unsigned factor);
 
 } // namespace Clock

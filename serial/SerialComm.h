@@ -14,6 +14,7 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,7 +67,7 @@ public:
 
     // True once the port has reported that the device is gone (hang-up, or a read or
     // write error that means so): nothing more can come or go on this connection.
-    // Connect and Disconnect clear it.
+    // Connect and Disconnect clear it. Another thread may ask it while the link waits.
     bool DeviceLost() const { return m_deviceLost; }
 
     // Waits up to tickMs (on the program's tick) for bytes to arrive, without burning
@@ -90,7 +91,7 @@ private:
     wxString m_portName;
     std::unique_ptr<SerialPort> m_port;
     bool m_connected = false;
-    bool m_deviceLost = false;
+    std::atomic<bool> m_deviceLost{false};
     char m_receiveBuffer[kReceiveBufferSize];
     ErrorReporter m_reportError;
 };

@@ -72,3 +72,24 @@ TEST(CatalogLoader, InstalledFolderOnlyForAnInstalledProgram)
         EXPECT_EQ(CatalogLoader::InstalledFolder(c.executable, "lib/bv7config", "share/locale"), c.folder)
             << c.executable;
 }
+
+// Both front ends by the same rule: each finds the installed catalogs only from its
+// own installed folder.
+TEST(CatalogLoader, ProgramFoldersOfEachFrontEnd)
+{
+    const struct { const char* executable; const char* programDir; const char* installed; } cases[] = {
+        {"/usr/lib/bv7config/bv7config", "lib/bv7config", "/usr/share/locale"},
+        {"/usr/bin/bv7cli", "bin", "/usr/share/locale"},
+        {"/tmp/root/usr/bin/bv7cli", "bin", "/tmp/root/usr/share/locale"},
+        {"/home/me/bv7/build/bv7cli", "bin", nullptr},
+        {"/usr/bin/bv7config", "lib/bv7config", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::vector<wxString> folders = CatalogLoader::ProgramFolders(c.executable, c.programDir);
+        ASSERT_EQ(folders.size(), c.installed ? 2u : 1u) << c.executable;
+        EXPECT_EQ(folders[0], "./lng/");
+        if (c.installed) {
+            EXPECT_EQ(folders[1], c.installed) << c.executable;
+        }
+    }
+}

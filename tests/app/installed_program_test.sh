@@ -38,6 +38,7 @@ depends=$(field Depends)
 # Exactly these files, and no maintainer scripts or conffiles: removing the package
 # leaves nothing of it behind.
 expected=$(sort <<LIST
+./usr/bin/bv7cli
 ./usr/bin/bv7config
 ./usr/bin/bv7sim
 ./usr/lib/bv7config/bv7config
@@ -46,6 +47,7 @@ expected=$(sort <<LIST
 ./usr/share/icons/hicolor/48x48/apps/$app_id.png
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/locale/de/LC_MESSAGES/vdx.mo
+./usr/share/man/man1/bv7cli.1
 ./usr/share/metainfo/$app_id.metainfo.xml
 LIST
 )
@@ -59,8 +61,10 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 share=$root/usr/share
-for program in usr/bin/bv7config usr/bin/bv7sim usr/lib/bv7config/bv7config; do
+for program in usr/bin/bv7cli usr/bin/bv7config usr/bin/bv7sim usr/lib/bv7config/bv7config; do
   [[ -x $root/$program ]] || fail "$program is not executable"
+  # Only the suite's own build of bv7cli lets its clock be sped up from outside.
+  ! grep -q BV7_TEST_CLOCK_RATE "$root/$program" || fail "$program reads BV7_TEST_CLOCK_RATE"
 done
 
 # Desktop entry and metainfo as the desktop's own tools see them.
@@ -81,6 +85,13 @@ for size in 48 256; do
   width=$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4)) height=$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
   [[ $width == "$size" && $height == "$size" ]] || fail "$png is ${width}x$height"
 done
+
+# bv7cli as installed: its manual page, and German from the installed catalog,
+# started from PATH in an unrelated folder.
+grep -q '^\.TH BV7CLI 1' "$share/man/man1/bv7cli.1" || fail "bv7cli.1 is no manual page of bv7cli"
+cli_help=$(env -C "$work" -i PATH="$root/usr/bin:/usr/bin:/bin" LANG=de_DE.UTF-8 bv7cli --help) ||
+  fail "bv7cli --help: status $?"
+[[ $cli_help == Aufruf:\ bv7cli* ]] || fail "bv7cli --help is not German: $(head -n 2 <<<"$cli_help")"
 
 # Starts the launcher from PATH in an unrelated folder, with the given environment,
 # expects a window whose title starts with TITLE, closes it, and expects status 0.
@@ -126,5 +137,10 @@ for _ in $(seq 200); do [[ -f $work/sim-state/ready ]] && break; sleep 0.05; don
 [[ -f $work/sim-state/ready ]] || { cat "$work/sim.log"; fail "the installed simulator did not get ready"; }
 start "BV7 Testkatalog" LANG=de_DE.UTF-8 XDG_CONFIG_HOME="$work/xdg"
 grep -qx "SerialPort=com9" "$folder/config.ini" || fail "config.ini: $(cat "$folder/config.ini" 2>&1)"
+# bv7cli by the same rule: lng/ of the folder it runs in wins over the installed
+# catalog (this one does not translate the usage text).
+cli_help=$(env -C "$folder" -i PATH="$root/usr/bin:/usr/bin:/bin" LANG=de_DE.UTF-8 bv7cli --help) ||
+  fail "bv7cli --help in $folder: status $?"
+[[ $cli_help == Usage:\ bv7cli* ]] || fail "bv7cli took the installed catalog over lng/: $(head -n 1 <<<"$cli_help")"
 
 echo "package, layout and launcher as installed: all good"

@@ -68,8 +68,8 @@ private:
 struct Step
 {
     enum Kind { Write, Expect, Pause, AwaitDrop, AwaitUpdate, Hangup } kind;
-    std::string text; // Write: bytes to send; Expect: what the program must have sent by now
-    int ms = 0;       // Pause
+    std::string text{}; // Write: bytes to send; Expect: what the program must have sent by now
+    int ms = 0;         // Pause
 };
 
 // Plays the script in a thread of its own while the stage runs; every wait is bounded.
@@ -402,8 +402,9 @@ TEST(BootloaderStagesAgainstTheSimulator, EntryAndCommandsEndAsTheTerminalDoes)
         BootloaderEntry entry(serial);
         const auto [entryOutcome, entryLog] = run(c.duringEntry, entry, 0, true);
         EXPECT_EQ(entryOutcome, c.entry);
-        if (c.duringEntry == Fault::Flood)
+        if (c.duringEntry == Fault::Flood) {
             EXPECT_GE(entryLog.size(), kFloodBytes); // all of it shown, none of it kept
+        }
         EXPECT_LE(entry.Gathered().length(), Bootloader::kGatheredKeepLength + SerialComm::kMaxReadPerCall);
         if (c.word) {
             BootloaderCommandRun command(serial, c.word, c.completion);
@@ -413,8 +414,9 @@ TEST(BootloaderStagesAgainstTheSimulator, EntryAndCommandsEndAsTheTerminalDoes)
             Clock::SetRateForTesting(1);
             EXPECT_EQ(commandOutcome, c.command);
             EXPECT_LE(command.Gathered().length(), Bootloader::kGatheredKeepLength + SerialComm::kMaxReadPerCall);
-            if (c.command == BootloaderCommandRun::Outcome::Completed)
+            if (c.command == BootloaderCommandRun::Outcome::Completed) {
                 EXPECT_NE(command.Gathered().find(c.completion), wxString::npos);
+            }
         }
         EXPECT_EQ(sim.Received(), c.received);
         serial.Disconnect();

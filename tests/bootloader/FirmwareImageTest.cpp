@@ -147,3 +147,29 @@ TEST(FirmwareImageTest, ReadWholeFileRefusesWhatIsNoImageWithoutReadingOrBlockin
         EXPECT_TRUE(read.empty());
     }
 }
+
+// What both front ends tell about an image file: the message names the file or the
+// fault, the reason says what is wrong in detail where the message does not.
+TEST(FirmwareImageTest, LoadImageFileTellsWhatIsWrongWithTheFile)
+{
+    ScopedWorkDir dir;
+    const struct { const char* name; const char* content; const char* message; const char* reason; } cases[] = {
+        {"good.mhx", "S00600004844521B\r\nS9030000FC\r\n", "", ""},
+        {"missing.mhx", nullptr, "The firmware file %s cannot be read.", "No such file or directory"},
+        {"binary.mhx", "S0\xFF\xFE\x80\n", "The firmware file %s is not a text file.", ""},
+        {"blank.mhx", "\n\n", "The firmware file %s holds no records.", ""},
+        {"bad.mhx", "S00600004844521B\nS9030000FD\n", "Invalid format!", "Line 2: the checksum is wrong."},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.name);
+        if (c.content)
+            WriteFileText(path, c.content);
+        FirmwareImage image;
+        ImageFileRefusal refusal;
+        EXPECT_EQ(LoadImageFile(path, image, refusal), !*c.message) << c.name;
+        EXPECT_EQ(refusal.message, wxString::Format(c.message, path)) << c.name;
+        EXPECT_TRUE(refusal.reason.StartsWith(c.reason)) << c.name << ": " << refusal.reason;
+        EXPECT_EQ(refusal.reason.empty(), !*c.reason) << c.name;
+        EXPECT_EQ(image.Count(), *c.message ? 0u : 2u) << c.name;
+    }
+}

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -30,6 +31,8 @@ extern char** environ;
 namespace {
 
 constexpr int kRunTimeoutMs = 60000;
+// The tick rate (Clock::SetRateForTesting) of the suite's own build of bv7cli.
+const char kClockRateVariable[] = "BV7_TEST_CLOCK_RATE";
 const char kExitLine[] = "Some dummy data to force exit from firmware update mode\r\n\r\n";
 // Enough for a start on a loaded machine; a run that waits longer for the restart
 // fails with status 1 instead of hanging.
@@ -53,7 +56,8 @@ public:
     explicit CliProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
                         const std::string& stderrPath = "cli.err")
     {
-        std::vector<std::string> all = {BV7_BUILD_DIR "/bv7cli"};
+        // The suite's own build reads the tick rate; the program as installed never does.
+        std::vector<std::string> all = {env.count(kClockRateVariable) ? BV7_CLI_TEST_CLOCK_PROGRAM : BV7_CLI_PROGRAM};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all)
@@ -353,7 +357,7 @@ TEST_F(CliTest, ExitStatusTellsTheFailureClass)
         if (!c.sim.empty())
             sim = std::make_unique<SimProcess>(c.sim);
         // The protocol's 10 s limits pass at twenty times the pace.
-        EXPECT_EQ(RunCli(c.args, {{"BV7_TEST_CLOCK_RATE", "20"}}), c.status);
+        EXPECT_EQ(RunCli(c.args, {{kClockRateVariable, "20"}}), c.status);
         EXPECT_TRUE(Contains(CliProcess::Err(), c.message)) << CliProcess::Err();
         EXPECT_FALSE(Contains(CliProcess::Err(), "Error: ")) << "plain messages, no log decoration";
         if (sim) {
@@ -362,9 +366,16 @@ TEST_F(CliTest, ExitStatusTellsTheFailureClass)
     }
 }
 
-// The messages come through the window's catalog, in German too.
+// The messages come through the window's catalog, in German too, found as the
+// window finds it: in lng/ of the working folder (a program outside its installed
+// place looks nowhere else).
 TEST_F(CliTest, MessagesAreTranslated)
 {
+    EXPECT_EQ(RunCli({"read"}, {{"LANG", "de_DE.UTF-8"}}), 2);
+    EXPECT_TRUE(Contains(CliProcess::Err(), "The command read needs --port.")) << CliProcess::Err();
+
+    std::filesystem::create_directories("lng/de");
+    std::filesystem::copy_file(BV7_BUILD_DIR "/lng/de/vdx.mo", "lng/de/vdx.mo");
     EXPECT_EQ(RunCli({"read"}, {{"LANG", "de_DE.UTF-8"}}), 2);
     EXPECT_TRUE(Contains(CliProcess::Err(), "Der Befehl read braucht --port.")) << CliProcess::Err();
     EXPECT_EQ(RunCli({"read", "--port", "com7"}, {{"LANG", "de_DE.UTF-8"}}), 3);

@@ -3,6 +3,7 @@
 #include "serial/Clock.h"
 #include "serial/SerialComm.h"
 
+#include "tests/support/ClockRate.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TempDir.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -134,9 +136,18 @@ TEST_F(SerialCommTest, SetParameterWaitsForAnEchoSplitOverReads)
 
 TEST_F(SerialCommTest, SetParameterWithoutPromptFailsQuietly)
 {
-    Clock::SetRateForTesting(50); // the 2000 ms limit passes in about 40 ms
-    std::thread terminal = AnswerNextLine("APN=internet\r\n");
-    EXPECT_FALSE(serial.SetParameter("APN", "internet"));
+    std::atomic<bool> echoed{false};
+    std::thread terminal([this, &echoed] {
+        pty.Read(2000, 30);
+        pty.Write("APN=internet\r\n");
+        echoed = true;
+    });
+    {
+        // The 2000 ms limit starts to run out once the echo is on its way; then it
+        // passes in about 40 ms.
+        TickHeldUntil held([&echoed] { return echoed.load(); }, 50);
+        EXPECT_FALSE(serial.SetParameter("APN", "internet"));
+    }
     terminal.join();
     EXPECT_TRUE(reported.empty());
 }
@@ -174,14 +185,17 @@ TEST_F(SerialCommTest, DeviceThatHangsUpIsLostAndASendToItReportsOnce)
 
 TEST_F(SerialCommTest, DeviceLostWhileWaitingForTheAnswerIsNoAnswer)
 {
-    // The limit (2000 ms) passes in 200 ms: time enough for the hang-up, which comes
-    // as soon as the line has arrived, to be seen first.
-    Clock::SetRateForTesting(10);
+    // The hang-up comes as soon as the line has arrived. The wait goes on to its
+    // limit (2000 ms) anyway, which starts to run out only once the link has seen
+    // the hang-up, and then passes in 20 ms.
     std::thread terminal([this] {
         pty.Read(2000, 0);
         pty.CloseMaster();
     });
-    EXPECT_EQ(serial.WriteParameter("APN", "internet"), SerialComm::ParameterResult::NoAnswer);
+    {
+        TickHeldUntil held([this] { return serial.DeviceLost(); }, 100);
+        EXPECT_EQ(serial.WriteParameter("APN", "internet"), SerialComm::ParameterResult::NoAnswer);
+    }
     terminal.join();
     EXPECT_TRUE(serial.DeviceLost());
     EXPECT_TRUE(reported.empty());

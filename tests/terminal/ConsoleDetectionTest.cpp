@@ -202,7 +202,10 @@ TEST_F(ScriptedDetection, ErrorTextBeforeThePromptIsKept)
 
 TEST_F(ScriptedDetection, NoPromptWithinTheLimitAfterTheSpaceWaitsForTheStartUpTextAgain)
 {
-    ScopedClockRate fast(100); // the 20 s after the space pass in 0.2 s
+    // The tick holds still but while the first space goes unanswered: the 20 s after
+    // it pass in 0.2 s, and the limit after the second cannot run out before its
+    // prompt has arrived.
+    ScopedClockRate held(0);
     pty.Write("Press SPACE");
     std::string received;
     int spaces = 0;
@@ -210,14 +213,17 @@ TEST_F(ScriptedDetection, NoPromptWithinTheLimitAfterTheSpaceWaitsForTheStartUpT
         received += pty.Read(0, 0);
         if (state == 0 && spaces == 1 && received == " ") {
             ++spaces; // fell back: the terminal restarts
+            Clock::SetRateForTesting(0);
             pty.Write("Press SPACE");
         }
         if (state == 1 && received == "  " && spaces == 2) {
             ++spaces;
             pty.Write(">");
         }
-        if (state == 1 && spaces == 0)
+        if (state == 1 && spaces == 0) {
             spaces = 1;
+            Clock::SetRateForTesting(100);
+        }
         return true;
     });
     EXPECT_FALSE(seen.gaveUp);

@@ -8,6 +8,7 @@
 #include "serial/Clock.h"
 #include "serial/SerialComm.h"
 
+#include "tests/support/ClockRate.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/PortMask.h"
 #include "tests/support/SimProcess.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,7 +244,10 @@ struct StageFault
     std::function<void(SimProcess&)> before; // before the press
     const char* trigger = nullptr;            // with `during`: once this has arrived
     std::function<void(SimProcess&)> during; // while the window waits for the answer
-    unsigned rate;                           // the program's tick, times real time
+    // The program's tick, times real time. With `during`, a faster tick holds still
+    // until the window has seen the device gone: a wait that the fault must end
+    // cannot reach its limit before.
+    unsigned rate;
     std::vector<Shown> shown;
     bool connected;
     std::string received; // from the press on; "$SERVER" stands for the SERVER line sent
@@ -274,19 +279,19 @@ protected:
             if (c.edit)
                 c.edit(*window);
             std::thread fault;
-            // A fault during the wait is in place before the wait's limit comes near:
-            // only then does the tick run fast.
-            if (c.during)
-                fault = WhenReceived(from, c.trigger, [this, &c] {
-                    c.during(*sim);
-                    Clock::SetRateForTesting(c.rate);
-                });
-            else
+            std::optional<TickHeldUntil> held;
+            if (c.during) {
+                fault = WhenReceived(from, c.trigger, [this, &c] { c.during(*sim); });
+                if (c.rate != 1)
+                    held.emplace([this] { return window->m_serial->DeviceLost(); }, c.rate);
+            } else {
                 Clock::SetRateForTesting(c.rate);
+            }
             ExpectMessages(c.shown, [this, button] { Click(window, button); });
+            held.reset();
+            Clock::SetRateForTesting(1);
             if (fault.joinable())
                 fault.join();
-            Clock::SetRateForTesting(1);
 
             std::string received = c.received;
             if (received.rfind("$SERVER", 0) == 0)

@@ -106,7 +106,13 @@ TEST_F(SaveAnswerTest, NoPromptAfterSaveIsATimeoutNotASuccess)
 {
     ScriptedTerminal terminal(pty);
     {
-        ScopedClockRate fast(10); // value answers may take 200 ms, SAVE's 1 s
+        // Every value is answered while the tick holds still; SAVE's limit starts to
+        // run out once SAVE has arrived, and passes in 0.1 s.
+        const auto saveArrived = [&terminal] {
+            const std::string received = terminal.Received();
+            return received.size() >= 6 && received.compare(received.size() - 6, 6, "SAVE\r\n") == 0;
+        };
+        TickHeldUntil held(saveArrived, 100);
         wxTEST_DIALOG(Click(window, ID_BUTTON_WRITE),
                       ExpectMessage("Timeout waiting for the answer!", "Error", wxICON_ERROR, wxID_OK));
     }

@@ -6,6 +6,7 @@
 #include "serial/SerialComm.h"
 #include "terminal/WifiEntry.h"
 
+#include "tests/support/ClockRate.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/terminal/DetectionDriver.h"
 #include "tests/support/PortMask.h"
@@ -269,8 +270,12 @@ TEST_F(TerminalSessionTest, DefaultsAndReadShowTheTerminalAndLeaveTheCommandsRea
 TEST_F(TerminalSessionTest, SilentConsoleEndsInTimeoutAndNotConnected)
 {
     Start({"--kind", "gprs", "--version", "2", "--silent-console"});
-    Clock::SetRateForTesting(50); // the 10 s limit passes in 0.2 s
-    wxTEST_DIALOG(Configure(), ExpectMessage("Timeout waiting for the answer!", "Error", wxICON_ERROR, wxID_OK));
+    {
+        // The 10 s limit starts to run out once VIEW has reached the terminal, and
+        // then passes in 0.2 s.
+        TickHeldUntil held([this] { return sim->Received().find("VIEW") != std::string::npos; }, 50);
+        wxTEST_DIALOG(Configure(), ExpectMessage("Timeout waiting for the answer!", "Error", wxICON_ERROR, wxID_OK));
+    }
     EXPECT_EQ(sim->Received(), " VIEW\r\n");
     ExpectNotConnectedAfterFailure();
     EXPECT_EQ(window->m_logText->GetValue().find("VIEW"), wxString::npos); // the reply was never logged

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -292,7 +293,12 @@ int main(int argc, char** argv)
         wxTheApp->Yield(true);
 
         AnswerDialogs answers(path);
-        PositionClock positions;
+        // The position notes need a fast timer, which runs inside each dialog update
+        // and so costs the update time of its own: only the unpaced run, which reports
+        // per-record figures, takes them.
+        std::optional<PositionClock> positions;
+        if (unpaced)
+            positions.emplace();
         wxCommandEvent click(wxEVT_BUTTON, ID_BUTTON_UPDATE);
         click.SetEventObject(window->m_updateButton);
         window->m_updateButton->ProcessWindowEvent(click);
@@ -310,10 +316,10 @@ int main(int argc, char** argv)
             std::printf("wall time %.3f s, processor time %.3f s\n\n", wall, cpu);
             std::printf("| records | numbers | wall time per record | processor time per record |\n");
             std::printf("|---|---|---|---|\n");
-            PrintPerRecord("first hundredth", positions, 5, 6, records);
-            PrintPerRecord("last hundredth", positions, 103, 104, records);
-            PrintMedianOfTen("first ten hundredths, median", positions, 5, records);
-            PrintMedianOfTen("last ten hundredths, median", positions, 94, records);
+            PrintPerRecord("first hundredth", *positions, 5, 6, records);
+            PrintPerRecord("last hundredth", *positions, 103, 104, records);
+            PrintMedianOfTen("first ten hundredths, median", *positions, 5, records);
+            PrintMedianOfTen("last ten hundredths, median", *positions, 94, records);
         } else {
             std::printf("| %g ms | %.3f s | %.3f s | %.4f | %.3f s | %.2f%% |\n", turnaroundMs, wall, line,
                         line / wall, cpu, 100.0 * cpu / wall);

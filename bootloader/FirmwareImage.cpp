@@ -32,9 +32,8 @@ bool Convert(const wxMBConv& conv, const char* data, std::size_t length, wxStrin
 }
 
 // The value of a hexadecimal digit (either case), or -1.
-int HexValue(wxUniChar c)
+int HexValue(wchar_t v)
 {
-    const auto v = c.GetValue();
     if (v >= '0' && v <= '9')
         return static_cast<int>(v - '0');
     if (v >= 'A' && v <= 'F')
@@ -46,11 +45,12 @@ int HexValue(wxUniChar c)
 
 } // namespace
 
-FirmwareImage::Problem FirmwareImage::CheckRecord(const wxString& record)
+FirmwareImage::Problem FirmwareImage::CheckRecord(const wxString& text)
 {
-    if (record.empty() || record[0] != 'S')
+    const std::wstring record = text.ToStdWstring();
+    if (record.empty() || record[0] != L'S')
         return Problem::NoLeadingS;
-    if (record.length() < 2 || record[1].GetValue() < '0' || record[1].GetValue() > '9')
+    if (record.length() < 2 || record[1] < L'0' || record[1] > L'9')
         return Problem::NoTypeDigit;
     const std::size_t digits = record.length() - 2;
     for (std::size_t i = 2; i < record.length(); ++i)
@@ -138,27 +138,26 @@ void FirmwareImage::Split(const wxString& text)
 {
     Clear();
     unsigned line = 1;
-    wxString current;
     const std::wstring wide = text.ToStdWstring();
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const wchar_t c = wide[i];
-        if (c != L'\r' && c != L'\n') {
-            current += c;
+    // Each line is taken whole: growing a record character by character was most of
+    // the time an image took to load.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= wide.size(); ++i) {
+        const bool end = i == wide.size();
+        const wchar_t c = end ? L'\n' : wide[i];
+        if (c != L'\r' && c != L'\n')
             continue;
-        }
-        if (!current.empty()) {
-            m_records.push_back(current);
+        if (i > start) {
+            m_records.emplace_back(wide.data() + start, i - start);
             m_lines.push_back(line);
-            current.clear();
         }
+        if (end)
+            break;
         // CR LF is one line end; a lone CR or LF is one too.
         if (c == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n')
             ++i;
         ++line;
-    }
-    if (!current.empty()) {
-        m_records.push_back(current);
-        m_lines.push_back(line);
+        start = i + 1;
     }
 }
 

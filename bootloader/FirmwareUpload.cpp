@@ -42,49 +42,83 @@ void FirmwareUpload::WaitForReply(std::uint32_t start, std::uint32_t limitMs)
     m_serial.WaitForData(Clock::Remaining(start, limitMs) + 1);
 }
 
+bool FirmwareUpload::SendRecord(std::size_t number)
+{
+    const wxString& record = m_records[number - 1];
+    if (!m_serial.Send(record))
+        return false;
+    m_sentAt = Clock::GetTickCount();
+    m_bytesSent += record.length() + (record.length() > 1 ? 2 : 0);
+    m_recordsSent = number;
+    m_reply.clear();
+    return true;
+}
+
+bool FirmwareUpload::AwaitReply()
+{
+    // The reply cannot be there the moment the record has gone out: wait first, then
+    // read, which saves a read on every record.
+    for (;;) {
+        WaitForReply(m_sentAt, Bootloader::kRecordAckTimeoutMs);
+        m_reply = Read();
+        if (!m_reply.empty()) {
+            m_reply = ReplyTail(m_reply);
+            return true;
+        }
+        if (Clock::Exceeded(m_sentAt, Bootloader::kRecordAckTimeoutMs))
+            return false;
+    }
+}
+
 FirmwareUpload::Outcome FirmwareUpload::Run(const Callbacks& callbacks)
 {
     m_reply.clear();
     m_recordsSent = 0;
+    m_recordsAcknowledged = 0;
     m_bytesSent = 0;
     m_bytesReceived = 0;
 
-    // Whatever came before the first record is not a reply to it.
-    while (!m_serial.ReadAvailable().empty()) {
-    }
+    // Whatever came before the first record is not a reply to it. One read only: a
+    // terminal that never stops talking must not keep the upload from starting (its
+    // text then meets the first record as its reply).
+    m_serial.ReadAvailable();
 
     const std::size_t count = m_records.size();
-    for (std::size_t number = 1; number <= count; ++number) {
-        const wxString& record = m_records[number - 1];
-        if (!m_serial.Send(record))
-            return Outcome::SendFailed;
-        const std::uint32_t sentAt = Clock::GetTickCount();
-        m_bytesSent += record.length() + (record.length() > 1 ? 2 : 0);
-        m_recordsSent = number;
-        m_reply.clear();
-        if (number == count)
-            break; // the last record is answered by the end text
-
-        for (;;) {
-            m_reply = Read();
-            if (!m_reply.empty())
-                break;
-            if (Clock::Exceeded(sentAt, Bootloader::kRecordAckTimeoutMs))
-                return Outcome::AckTimeout;
-            WaitForReply(sentAt, Bootloader::kRecordAckTimeoutMs);
-        }
-        m_reply = ReplyTail(m_reply);
+    if (count == 0)
+        return WaitForEndText();
+    if (!SendRecord(1))
+        return Outcome::SendFailed;
+    for (std::size_t number = 1; number < count; ++number) {
+        if (!AwaitReply())
+            return Outcome::AckTimeout;
         if (callbacks.log)
             callbacks.log(m_reply);
         if (!Acknowledges(m_reply))
             return Outcome::RecordRefused;
-
-        if (callbacks.progress && !callbacks.progress(Position(number, count))) {
-            m_serial.Send(Bootloader::kExitUpdateModeText);
-            return Outcome::Cancelled;
-        }
+        m_recordsAcknowledged = number;
+        // The next record goes out before the progress is shown, so that showing it
+        // overlaps with the record's time on the line instead of adding to it. Not the
+        // last one: after it the boot loader writes the firmware, so a cancel must
+        // still be able to keep it back.
+        const bool overlap = number + 1 < count;
+        if (overlap && !SendRecord(number + 1))
+            return Outcome::SendFailed;
+        if (callbacks.progress && !callbacks.progress(Position(number, count)))
+            return Cancel(callbacks, overlap);
+        if (!overlap && !SendRecord(number + 1))
+            return Outcome::SendFailed;
     }
     return WaitForEndText();
+}
+
+FirmwareUpload::Outcome FirmwareUpload::Cancel(const Callbacks& callbacks, bool recordOnTheLine)
+{
+    // The exit line goes out only once the record on the line has been answered, as
+    // every line of this exchange waits for the answer to the one before.
+    if (recordOnTheLine && AwaitReply() && callbacks.log)
+        callbacks.log(m_reply);
+    m_serial.Send(Bootloader::kExitUpdateModeText);
+    return Outcome::Cancelled;
 }
 
 FirmwareUpload::Outcome FirmwareUpload::WaitForEndText()

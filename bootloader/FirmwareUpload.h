@@ -34,8 +34,13 @@ public:
     struct Callbacks
     {
         // After each acknowledged record, with the position to show; false cancels.
+        // It runs while the next record is already on the line (all but the last,
+        // which only goes out after it), so whatever it does within that record's line
+        // time costs the upload nothing. On a cancel that record's reply is awaited
+        // before the exit line goes out.
         std::function<bool(int position)> progress;
-        // Each reply to a record, as it is kept (cut to its tail).
+        // Each reply to a record, as it is kept (cut to its tail), as soon as it is
+        // read: before the next record goes out, so it should be quick.
         std::function<void(const wxString& reply)> log;
     };
 
@@ -47,6 +52,9 @@ public:
     // latest part, once it has grown long).
     const wxString& Reply() const { return m_reply; }
     std::size_t RecordsSent() const { return m_recordsSent; }
+    // Records answered with "O" so far (during progress, one fewer than sent but at
+    // the last record).
+    std::size_t RecordsAcknowledged() const { return m_recordsAcknowledged; }
     // Bytes that went over the line in each direction during Run.
     std::uint64_t BytesSent() const { return m_bytesSent; }
     std::uint64_t BytesReceived() const { return m_bytesReceived; }
@@ -62,12 +70,20 @@ private:
     wxString Read();
     // Waits on the port for up to what is left of limitMs since start.
     void WaitForReply(std::uint32_t start, std::uint32_t limitMs);
+    // Sends record `number` (from 1); false when the link refused it.
+    bool SendRecord(std::size_t number);
+    // Waits for the reply to the record last sent and keeps it (cut to its tail);
+    // false when none came within the limit.
+    bool AwaitReply();
+    Outcome Cancel(const Callbacks& callbacks, bool recordOnTheLine);
     Outcome WaitForEndText();
 
     SerialComm& m_serial;
     const std::vector<wxString>& m_records;
     wxString m_reply;
     std::size_t m_recordsSent = 0;
+    std::size_t m_recordsAcknowledged = 0;
+    std::uint32_t m_sentAt = 0; // tick at which the last record went out
     std::uint64_t m_bytesSent = 0;
     std::uint64_t m_bytesReceived = 0;
 };

@@ -24,9 +24,11 @@ constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 // a while: so the log gets the same text in the same order, but in batches (a reply
 // other than "O" goes at once, after the batch before it), and the dialog is updated
 // at every new position and otherwise at least this often, which is also how soon
-// Cancel is noticed. The acknowledgements do not count against the procedure's share
-// of the log, which is for output nobody expects.
-constexpr std::uint32_t kUploadDialogRefreshMs = 250;
+// Cancel is noticed (its time fields count whole seconds, so refreshing them more
+// often shows nothing new). Both happen in Progress, which the upload calls while
+// the next record is on the line. The acknowledgements do not count against the
+// procedure's share of the log, which is for output nobody expects.
+constexpr std::uint32_t kUploadDialogRefreshMs = 500;
 constexpr std::uint32_t kUploadLogFlushMs = 1000;
 
 class UploadView
@@ -39,6 +41,8 @@ public:
 
     bool Progress(int position)
     {
+        if (Clock::Exceeded(m_lastFlush, kUploadLogFlushMs))
+            Flush();
         if (position == m_position && !Clock::Exceeded(m_lastUpdate, kUploadDialogRefreshMs))
             return true;
         m_position = position;
@@ -48,14 +52,12 @@ public:
 
     void Log(const wxString& reply)
     {
-        if (!FirmwareUpload::Acknowledges(reply)) {
-            Flush();
-            m_log.AppendToLog(reply);
+        if (FirmwareUpload::Acknowledges(reply)) {
+            m_pending += reply;
             return;
         }
-        m_pending += reply;
-        if (Clock::Exceeded(m_lastFlush, kUploadLogFlushMs))
-            Flush();
+        Flush();
+        m_log.AppendToLog(reply);
     }
 
     void Flush()

@@ -262,7 +262,7 @@ int RunUpdate(const CliOptions& options)
     line.Update(0, image.Count());
     FirmwareUpload::Callbacks callbacks;
     callbacks.progress = [&](int) {
-        line.Update(upload.RecordsSent(), image.Count());
+        line.Update(upload.RecordsAcknowledged(), image.Count());
         return !Interrupt::Requested();
     };
     const FirmwareUpload::Outcome outcome = upload.Run(callbacks);

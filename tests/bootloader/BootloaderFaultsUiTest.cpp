@@ -130,12 +130,13 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
          "Timeout programming firmware.", false, "\rHEXDWL\r\n", 0, false},
         {"command, flood", Stage::Command, Fault::Flood, {"--erase-ms", "100000"}, "Timeout programming firmware.",
          false, "\rHEXDWL\r\n", 0, -1},
-        // The next record cannot be sent: one box says so, and nothing follows it.
-        {"upload, device gone", Stage::Upload, Fault::Close, {"--turnaround-ms", "5"},
-         "Exception sending data to device!", false, "*", 1, false},
+        // The fault comes while record 2 awaits its reply (which the simulator holds
+        // back). Gone: no reply comes, and the record's limit ends the upload.
+        {"upload, device gone", Stage::Upload, Fault::Close, {"--turnaround-ms", "5", "--no-ack", "2"},
+         "Timeout writing record", false, "*", 2, false},
         // Megabytes instead of "O": refused, shown by the last 100 characters.
-        {"upload, flood", Stage::Upload, Fault::Flood, {"--turnaround-ms", "5"}, "Error writing record:\n", true, "*", 2,
-         false},
+        {"upload, flood", Stage::Upload, Fault::Flood, {"--turnaround-ms", "5", "--no-ack", "2"},
+         "Error writing record:\n", true, "*", 2, false},
         {"end wait, device gone", Stage::EndWait, Fault::Close, {"--no-end"}, "Firmware update failed!", false, "*",
          kImageRecords, false},
         {"end wait, flood", Stage::EndWait, Fault::Flood, {"--no-end"}, "Firmware update failed!", false, "*",
@@ -180,11 +181,18 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
                 cpuAtCancel = CpuSeconds();
             return cancel;
         });
-        // The upload lets the window run only at its dialog updates: inject at once when
-        // the first acknowledgement moves the bar (or when the prompt has been reached).
+        // The upload lets the window run only at its dialog updates: inject when the
+        // first acknowledgement moves the bar, once the simulator holds record 2 (sent
+        // before that update), or when the prompt has been reached.
         watcher.OnPosition([&](const ProgressWatcher::Sample& sample) {
-            if (!injected && ((c.stage == Stage::Upload && sample.position > 5) ||
-                              (c.stage == Stage::Prompt && sample.position == 2))) {
+            if (injected)
+                return;
+            if (c.stage == Stage::Upload && sample.position > 5) {
+                ASSERT_TRUE(sim->WaitForEvent("record 2 not answered"));
+                Inject(c.fault);
+                injected = true;
+                Clock::SetRateForTesting(100); // the record's 5000 ms limit
+            } else if (c.stage == Stage::Prompt && sample.position == 2) {
                 Inject(c.fault);
                 injected = true;
             }
@@ -240,6 +248,7 @@ TEST_F(BootloaderFaultsTest, EachStageSurvivesAVanishingGarbledOrFloodingDevice)
             sim->Set("restart-delay-ms", "100");
             sim->Set("erase-ms", "200");
             sim->Set("no-end", "off");
+            sim->Set("no-ack", "0");
             wxTEST_DIALOG(Click(window, ID_BUTTON_UPDATE), ChooseFile(image),
                           ExpectMessage("Firmware updated!", "Info", wxICON_INFORMATION, wxID_OK));
             EXPECT_EQ(sim->ReceivedRecords().size(), kImageRecords);

@@ -423,6 +423,25 @@ TEST(BootloaderStagesAgainstTheSimulator, EntryAndCommandsEndAsTheTerminalDoes)
     }
 }
 
+namespace {
+
+// Connects to a simulator started with "--waiting-data" and reads until its boot
+// loader shows that it waits for an image.
+bool ConnectToWaitingBootLoader(SerialComm& serial, const SimProcess& sim)
+{
+    serial.SetPortName(sim.PortName());
+    if (!serial.Connect())
+        return false;
+    wxString shown;
+    for (int i = 0; i < 500 && shown.find(Bootloader::kWaitingData) == wxString::npos; ++i) {
+        serial.WaitForData(10);
+        shown += serial.ReadAvailable();
+    }
+    return shown.find(Bootloader::kWaitingData) != wxString::npos;
+}
+
+} // namespace
+
 // The upload against the simulator when the device vanishes or floods the line once
 // the first record is acknowledged: the next record cannot be sent, or the flood,
 // already on the line when it goes out, is its refused reply.
@@ -447,18 +466,12 @@ TEST(BootloaderStagesAgainstTheSimulator, UploadEndsWhenTheDeviceVanishesOrFlood
         SerialComm serial;
         std::vector<wxString> reported;
         serial.SetErrorReporter([&reported](const wxString& message, const wxString&) { reported.push_back(message); });
-        serial.SetPortName(sim.PortName());
-        ASSERT_TRUE(serial.Connect());
-        wxString shown; // the boot loader shows that it waits for an image
-        for (int i = 0; i < 500 && shown.find(Bootloader::kWaitingData) == wxString::npos; ++i) {
-            serial.WaitForData(10);
-            shown += serial.ReadAvailable();
-        }
-        ASSERT_NE(shown.find(Bootloader::kWaitingData), wxString::npos);
+        ASSERT_TRUE(ConnectToWaitingBootLoader(serial, sim));
         FirmwareUpload upload(serial, records);
         FirmwareUpload::Callbacks callbacks;
         bool injected = false;
-        callbacks.progress = [&](int) {
+        // The reply is logged before the next record goes out.
+        callbacks.log = [&](const wxString&) {
             if (!injected) {
                 injected = true;
                 if (c.flood)
@@ -466,13 +479,76 @@ TEST(BootloaderStagesAgainstTheSimulator, UploadEndsWhenTheDeviceVanishesOrFlood
                 else
                     sim.HangUp();
             }
-            return true;
         };
         EXPECT_EQ(upload.Run(callbacks), c.outcome);
         EXPECT_EQ(upload.RecordsSent(), c.sent);
         EXPECT_LE(upload.Reply().length(), Bootloader::kReplyTailLength);
         EXPECT_EQ(reported, c.flood ? std::vector<wxString>{}
                                     : std::vector<wxString>{"Exception sending data to device!"});
+        serial.Disconnect();
+    }
+}
+
+// The progress is shown while the next record is on the line: at every call but the
+// last the simulator has that record already. A cancel lets that record be answered
+// before the exit line goes out; at the last call the last record is still held back,
+// so a cancel there keeps it from the boot loader.
+TEST(BootloaderStagesAgainstTheSimulator, ProgressOverlapsTheNextRecordAndCancelWaitsForItsReply)
+{
+    const std::vector<wxString> records = {"S00600004844521B",
+                                           "S10F0000425637206669726D77617265A4",
+                                           "S10F000C425637206669726D7761726598",
+                                           "S10F0018425637206669726D776172658C",
+                                           "S10F0024425637206669726D7761726580",
+                                           "S9030000FC"};
+    const struct
+    {
+        const char* name;
+        std::size_t cancelAfter; // the acknowledged record at which progress says stop; 0: never
+        FirmwareUpload::Outcome outcome;
+        std::size_t stored;
+    } cases[] = {
+        {"no cancel", 0, FirmwareUpload::Outcome::Written, 6},
+        {"cancel after record 2", 2, FirmwareUpload::Outcome::Cancelled, 3},
+        {"cancel before the last record", 5, FirmwareUpload::Outcome::Cancelled, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedWorkDir dir;
+        SimProcess sim({"--waiting-data"});
+        SerialComm serial;
+        ASSERT_TRUE(ConnectToWaitingBootLoader(serial, sim));
+        FirmwareUpload upload(serial, records);
+        FirmwareUpload::Callbacks callbacks;
+        std::vector<wxString> logged;
+        std::size_t acknowledged = 0;
+        callbacks.log = [&](const wxString& reply) { logged.push_back(reply); };
+        callbacks.progress = [&](int position) {
+            ++acknowledged;
+            EXPECT_EQ(position, FirmwareUpload::Position(acknowledged, records.size()));
+            // Record acknowledged + 1 has gone out before this call (the simulator
+            // would wait in vain otherwise), unless it is the last one.
+            if (acknowledged + 1 < records.size()) {
+                EXPECT_TRUE(sim.WaitForEvent("record " + std::to_string(acknowledged + 1) + " ok"));
+            } else {
+                EXPECT_EQ(sim.ReceivedRecords().size(), acknowledged);
+            }
+            return acknowledged != c.cancelAfter;
+        };
+        EXPECT_EQ(upload.Run(callbacks), c.outcome);
+        EXPECT_EQ(sim.ReceivedRecords().size(), c.stored);
+        if (c.outcome == FirmwareUpload::Outcome::Cancelled) {
+            ASSERT_TRUE(sim.WaitForEvent("upload aborted"));
+            const std::string received = sim.Received();
+            // The exit text ends in CR LF and goes out as a line: CR LF twice.
+            const std::string end = records[c.stored - 1].ToStdString() + "\r\n" + Bootloader::kExitUpdateModeText + "\r\n";
+            ASSERT_GE(received.size(), end.size());
+            EXPECT_EQ(received.substr(received.size() - end.size()), end);
+            EXPECT_EQ(logged, std::vector<wxString>(c.stored, "O")) << "the reply to the record on the line is logged too";
+        } else {
+            EXPECT_NE(upload.Reply().find(Bootloader::kFirmwareWritten), wxString::npos);
+            EXPECT_EQ(logged, std::vector<wxString>(records.size() - 1, "O"));
+        }
         serial.Disconnect();
     }
 }

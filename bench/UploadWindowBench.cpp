@@ -8,12 +8,16 @@
 // from the moment the file is chosen to the final message (the file chooser's
 // own time is the technician's, not the update's).
 //
-//   upload_window_bench [DATA_RECORDS] [--image-kib K] [--turnarounds MS,MS,...] [--unpaced]
+//   upload_window_bench [DATA_RECORDS] [--image-kib K] [--turnarounds MS,MS,...] [--baud N] [--runs N]
+//                       [--unpaced]
 //
 // DATA_RECORDS (default 4096) or --image-kib (K KiB of data) sets the image: 32 data
 // bytes to a record, plus header, count and end record. --turnarounds (default
-// 0,0.45,1.5,16) are the terminal's pauses between a record and its "O" at 115200
-// baud. --unpaced runs the simulator without pacing, once, and reports the program's
+// 0,0.45,1.5,16) are the terminal's pauses between a record and its "O" at the line's
+// baud rate (--baud, default 115200); each turnaround runs N times (default 1) and the run with the median ratio
+// is shown, with the ratios and processor shares of all runs after it, since one
+// run on a shared machine can be off by a few tenths of a percent either way.
+// --unpaced runs the simulator without pacing, once, and reports the program's
 // cost per record near the start and near the end of the upload: between the
 // progress dialog's positions 5 and 6 (the first hundredth of the records) and
 // between 103 and 104 (the last whole hundredth that is acknowledged), and the
@@ -208,14 +212,70 @@ void PrintMedianOfTen(const char* what, const PositionClock& clock, int from, st
     std::printf("| %s | %zu-%zu | %.1f us | %.1f us |\n", what, first, last, Median(wall), Median(cpu));
 }
 
+// One update of the image at `path` through a new main window.
+struct Run
+{
+    bool ok = false;
+    std::string failure;
+    double wallS = 0, cpuS = 0;
+};
+
+Run UpdateOnce(const std::string& path, std::size_t records, double turnaroundMs, unsigned baud, bool unpaced)
+{
+    std::ostringstream turnaround;
+    turnaround << turnaroundMs;
+    std::vector<std::string> simArgs{"--waiting-data", "--restart-delay-ms", "0"};
+    if (!unpaced)
+        simArgs.insert(simArgs.end(), {"--baud", std::to_string(baud), "--turnaround-ms", turnaround.str()});
+    SimProcess sim(simArgs);
+    SetTimerSlack(sim.Pid(), 1);
+    auto* window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
+    window->Show();
+    window->m_portChoice->SetStringSelection(sim.PortName());
+    wxTheApp->Yield(true);
+
+    AnswerDialogs answers(path);
+    // The position notes need a fast timer, which runs inside each dialog update
+    // and so costs the update time of its own: only the unpaced run, which reports
+    // per-record figures, takes them.
+    std::optional<PositionClock> positions;
+    if (unpaced)
+        positions.emplace();
+    wxCommandEvent click(wxEVT_BUTTON, ID_BUTTON_UPDATE);
+    click.SetEventObject(window->m_updateButton);
+    window->m_updateButton->ProcessWindowEvent(click);
+    // From the file chosen to the final message: reading and checking the image,
+    // catching the boot loader, the upload and the end wait.
+    Run run;
+    run.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - answers.ChosenWall()).count();
+    run.cpuS = CpuSeconds() - answers.ChosenCpu();
+    run.ok = answers.Message() == "Firmware updated!" && sim.ReceivedRecords().size() == records;
+    if (!run.ok) {
+        run.failure = "\"" + answers.Message().utf8_string() + "\", " + std::to_string(sim.ReceivedRecords().size()) +
+                      " records stored";
+    } else if (unpaced) {
+        std::printf("wall time %.3f s, processor time %.3f s\n\n", run.wallS, run.cpuS);
+        std::printf("| records | numbers | wall time per record | processor time per record |\n");
+        std::printf("|---|---|---|---|\n");
+        PrintPerRecord("first hundredth", *positions, 5, 6, records);
+        PrintPerRecord("last hundredth", *positions, 103, 104, records);
+        PrintMedianOfTen("first ten hundredths, median", *positions, 5, records);
+        PrintMedianOfTen("last ten hundredths, median", *positions, 94, records);
+    }
+    window->Destroy();
+    wxTheApp->ProcessIdle();
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     unsigned dataRecords = 4096;
     const unsigned recordBytes = 32;
-    const unsigned baud = 115200;
+    unsigned baud = 115200;
     std::vector<double> turnaroundsMs{0, 0.45, 1.5, 16};
+    unsigned runs = 1;
     bool unpaced = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--image-kib") && i + 1 < argc) {
@@ -225,18 +285,28 @@ int main(int argc, char** argv)
             std::istringstream list(argv[++i]);
             for (std::string item; std::getline(list, item, ',');)
                 turnaroundsMs.push_back(std::strtod(item.c_str(), nullptr));
+        } else if (!std::strcmp(argv[i], "--baud") && i + 1 < argc) {
+            baud = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
+            runs = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (!std::strcmp(argv[i], "--unpaced")) {
             unpaced = true;
         } else if (argv[i][0] != '-') {
             dataRecords = static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10));
         } else {
-            std::fprintf(stderr, "usage: upload_window_bench [DATA_RECORDS] [--image-kib K] "
-                                 "[--turnarounds MS,MS,...] [--unpaced]\n");
-            return 2;
+            runs = 0;
+            break;
         }
     }
-    if (unpaced)
+    if (runs == 0 || dataRecords == 0 || baud == 0) {
+        std::fprintf(stderr, "usage: upload_window_bench [DATA_RECORDS] [--image-kib K] "
+                             "[--turnarounds MS,MS,...] [--baud N] [--runs N] [--unpaced]\n");
+        return 2;
+    }
+    if (unpaced) {
         turnaroundsMs = {0};
+        runs = 1;
+    }
 
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) {
@@ -274,59 +344,42 @@ int main(int argc, char** argv)
     if (unpaced) {
         std::printf("Update through the main window: %zu records, simulator unpaced\n\n", records);
     } else {
-        std::printf("Update through the main window: %zu records at %u baud\n\n", records, baud);
-        std::printf("| turnaround | wall time | line-rate time | line / wall | processor time | processor share |\n");
-        std::printf("|---|---|---|---|---|---|\n");
+        std::printf("Update through the main window: %zu records at %u baud, %u run(s) each; the run with the "
+                    "median ratio is shown\n\n", records, baud, runs);
+        std::printf("| turnaround | wall time | line-rate time | line / wall | processor time | processor share |"
+                    " line / wall of all runs | processor share of all runs |\n");
+        std::printf("|---|---|---|---|---|---|---|---|\n");
     }
     int status = 0;
     for (double turnaroundMs : turnaroundsMs) {
-        std::ostringstream turnaround;
-        turnaround << turnaroundMs;
-        std::vector<std::string> simArgs{"--waiting-data", "--restart-delay-ms", "0"};
-        if (!unpaced)
-            simArgs.insert(simArgs.end(), {"--baud", std::to_string(baud), "--turnaround-ms", turnaround.str()});
-        SimProcess sim(simArgs);
-        SetTimerSlack(sim.Pid(), 1);
-        auto* window = new BV7ConfigurationUtility(nullptr, ID_BV7CONFIGURATIONUTILITY, "BV7 Configuration Utility");
-        window->Show();
-        window->m_portChoice->SetStringSelection(sim.PortName());
-        wxTheApp->Yield(true);
-
-        AnswerDialogs answers(path);
-        // The position notes need a fast timer, which runs inside each dialog update
-        // and so costs the update time of its own: only the unpaced run, which reports
-        // per-record figures, takes them.
-        std::optional<PositionClock> positions;
-        if (unpaced)
-            positions.emplace();
-        wxCommandEvent click(wxEVT_BUTTON, ID_BUTTON_UPDATE);
-        click.SetEventObject(window->m_updateButton);
-        window->m_updateButton->ProcessWindowEvent(click);
-        // From the file chosen to the final message: reading and checking the image,
-        // catching the boot loader, the upload and the end wait.
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - answers.ChosenWall()).count();
-        const double cpu = CpuSeconds() - answers.ChosenCpu();
         const double line = lineBytes * 10.0 / baud + records * turnaroundMs / 1000.0;
-
-        if (answers.Message() != "Firmware updated!" || sim.ReceivedRecords().size() != records) {
-            std::printf("| %g ms | failed: \"%s\", %zu records stored |\n", turnaroundMs,
-                        answers.Message().utf8_string().c_str(), sim.ReceivedRecords().size());
-            status = 1;
-        } else if (unpaced) {
-            std::printf("wall time %.3f s, processor time %.3f s\n\n", wall, cpu);
-            std::printf("| records | numbers | wall time per record | processor time per record |\n");
-            std::printf("|---|---|---|---|\n");
-            PrintPerRecord("first hundredth", *positions, 5, 6, records);
-            PrintPerRecord("last hundredth", *positions, 103, 104, records);
-            PrintMedianOfTen("first ten hundredths, median", *positions, 5, records);
-            PrintMedianOfTen("last ten hundredths, median", *positions, 94, records);
-        } else {
-            std::printf("| %g ms | %.3f s | %.3f s | %.4f | %.3f s | %.2f%% |\n", turnaroundMs, wall, line,
-                        line / wall, cpu, 100.0 * cpu / wall);
+        std::vector<Run> done;
+        for (unsigned i = 0; i < runs; ++i) {
+            Run run = UpdateOnce(path, records, turnaroundMs, baud, unpaced);
+            if (!run.ok) {
+                std::printf("| %g ms | failed: %s |\n", turnaroundMs, run.failure.c_str());
+                status = 1;
+                break;
+            }
+            done.push_back(run);
         }
+        if (unpaced || done.size() != runs)
+            continue;
+        std::string ratios, shares;
+        for (const Run& run : done) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s%.4f", ratios.empty() ? "" : ", ", line / run.wallS);
+            ratios += text;
+            std::snprintf(text, sizeof text, "%s%.2f%%", shares.empty() ? "" : ", ", 100.0 * run.cpuS / run.wallS);
+            shares += text;
+        }
+        // The median by ratio: the shortest wall time of the upper half.
+        std::sort(done.begin(), done.end(), [](const Run& a, const Run& b) { return a.wallS < b.wallS; });
+        const Run& median = done[done.size() / 2];
+        std::printf("| %g ms | %.3f s | %.3f s | %.4f | %.3f s | %.2f%% | %s | %s |\n", turnaroundMs, median.wallS, line,
+                    line / median.wallS, median.cpuS, 100.0 * median.cpuS / median.wallS, ratios.c_str(),
+                    shares.c_str());
         std::fflush(stdout);
-        window->Destroy();
-        wxTheApp->ProcessIdle();
     }
     wxEntryCleanup();
     return status;

@@ -263,6 +263,11 @@ void Simulator::DeliverInput(TimePoint now)
             m_input.pop_front();
             m_terminal->Byte(byte, at);
         } else {
+            // What was due to leave before the deadline has left by then: a restart
+            // drops only what had not. This matters when we run behind (after storing
+            // a large image, or while the machine is busy): the end text and the
+            // restart it announces are then both due at once.
+            WriteOutput(*tick);
             m_terminal->Tick(now);
         }
     }

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -228,4 +230,28 @@ TEST(SimulatorBootLoader, UploadFaultsActOnTheNamedRecord)
         sim.SendRaw("MARK");
         EXPECT_EQ(peer.ReadUntil("MARK"), c.answer + "MARK");
     }
+}
+
+// A simulator that runs behind (here: stopped while the end text waits for its
+// turnaround) still sends the end text before the restart that follows it.
+TEST(SimulatorBootLoader, EndTextGoesOutEvenWhenTheRestartIsAlsoDueOnWaking)
+{
+    ScopedWorkDir dir;
+    SimProcess sim({"--waiting-data", "--turnaround-ms", "1500"});
+    SimPeer peer(sim);
+    ASSERT_TRUE(peer.Connect());
+    peer.ReadUntil("Waiting data.\r\n");
+    const std::vector<std::string> records = {Record(1, 0, 2, "BV7 runs behind"), Record(9, 0, 2, "")};
+    peer.Serial().Send(records[0]);
+    ASSERT_EQ(peer.ReadUntil("O"), "O");
+    peer.Serial().Send(records[1]);
+    ASSERT_TRUE(sim.WaitForEvent("record 2 end"));
+    // Stopped before the end text is due, woken after the restart is due too. (Were
+    // this process itself held up past the turnaround, the text would simply go out
+    // in time and the check below pass without testing anything.)
+    ASSERT_EQ(::kill(sim.Pid(), SIGSTOP), 0);
+    ::usleep(2000 * 1000);
+    ASSERT_EQ(::kill(sim.Pid(), SIGCONT), 0);
+    EXPECT_EQ(peer.ReadUntil("FW written. Starting.\r\n"), "FW written. Starting.\r\n");
+    EXPECT_TRUE(sim.WaitForEvent("restart"));
 }

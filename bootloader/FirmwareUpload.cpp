@@ -31,7 +31,7 @@ bool FirmwareUpload::Acknowledges(const wxString& reply)
 
 wxString FirmwareUpload::Read()
 {
-    wxString piece = m_serial.ReadAvailable();
+    wxString piece = m_serial.ReadPending();
     m_bytesReceived += piece.length();
     return piece;
 }

@@ -116,6 +116,16 @@ bool SerialComm::Send(const wxString& text)
 
 wxString SerialComm::ReadAvailable()
 {
+    return Read(true);
+}
+
+wxString SerialComm::ReadPending()
+{
+    return Read(false);
+}
+
+wxString SerialComm::Read(bool untilEmpty)
+{
     wxString result;
     if (!m_port || !m_port->IsOpen())
         return result;
@@ -133,9 +143,8 @@ wxString SerialComm::ReadAvailable()
         const std::size_t len = strnlen(m_receiveBuffer, static_cast<std::size_t>(n));
         for (std::size_t i = 0; i < len; ++i)
             result += wxUniChar(static_cast<unsigned int>(static_cast<unsigned char>(m_receiveBuffer[i])));
-        // A read that did not fill the buffer took everything pending: asking again
-        // would only find nothing (and cost a read and a hang-up check).
-        if (static_cast<std::size_t>(n) < room)
+        // A read that did not fill the buffer took everything pending at that moment.
+        if (!untilEmpty && static_cast<std::size_t>(n) < room)
             break;
     }
     return result;

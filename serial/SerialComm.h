@@ -58,8 +58,14 @@ public:
 
     // Writes text; a text longer than one character gets CR LF appended.
     bool Send(const wxString& text);
-    // Everything pending on the port, without waiting; empty when nothing is.
+    // Everything pending on the port, without waiting; empty when nothing is. Reads
+    // until a read finds nothing, so text that keeps coming while it reads is taken
+    // too (up to kMaxReadPerCall).
     wxString ReadAvailable();
+    // The same, but ends at the first read that does not fill the buffer: for an
+    // awaited reply, where the read that finds nothing (and its hang-up check) would
+    // only cost time on every record.
+    wxString ReadPending();
     // Sends name=value and checks the terminal's answer up to its prompt.
     bool SetParameter(const wxString& name, const wxString& value);
     // The same, telling why a value was not accepted.
@@ -85,6 +91,7 @@ public:
     static wxString NoPermissionText(const wxString& portName, const std::string& device);
 
 private:
+    wxString Read(bool untilEmpty);
     void ReportError(const wxString& message, const wxString& caption);
     void NotePortError();
 

@@ -78,9 +78,9 @@ FirmwareUpload::Outcome FirmwareUpload::Run(const Callbacks& callbacks)
     m_bytesSent = 0;
     m_bytesReceived = 0;
 
-    // Whatever came before the first record is not a reply to it. One read only: a
-    // terminal that never stops talking must not keep the upload from starting (its
-    // text then meets the first record as its reply).
+    // Whatever came before the first record is not a reply to it. One call only (it
+    // takes at most kMaxReadPerCall): a terminal that never stops talking must not
+    // keep the upload from starting; its text then meets the first record as its reply.
     m_serial.ReadAvailable();
 
     const std::size_t count = m_records.size();

@@ -14,9 +14,10 @@
 // DATA_RECORDS (default 4096) or --image-kib (K KiB of data) sets the image: 32 data
 // bytes to a record, plus header, count and end record. --turnarounds (default
 // 0,0.45,1.5,16) are the terminal's pauses between a record and its "O" at the line's
-// baud rate (--baud, default 115200); each turnaround runs N times (default 1) and the run with the median ratio
-// is shown, with the ratios and processor shares of all runs after it, since one
-// run on a shared machine can be off by a few tenths of a percent either way.
+// baud rate (--baud, default 115200). Each turnaround runs N times (--runs, default
+// 1) and the run with the median ratio is shown, with the ratios and processor
+// shares of all runs after it: one run on a shared machine can be off by a few
+// tenths of a percent either way.
 // --unpaced runs the simulator without pacing, once, and reports the program's
 // cost per record near the start and near the end of the upload: between the
 // progress dialog's positions 5 and 6 (the first hundredth of the records) and
@@ -215,8 +216,7 @@ void PrintMedianOfTen(const char* what, const PositionClock& clock, int from, st
 // One update of the image at `path` through a new main window.
 struct Run
 {
-    bool ok = false;
-    std::string failure;
+    std::string failure; // empty when the update ended as it should
     double wallS = 0, cpuS = 0;
 };
 
@@ -249,8 +249,7 @@ Run UpdateOnce(const std::string& path, std::size_t records, double turnaroundMs
     Run run;
     run.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - answers.ChosenWall()).count();
     run.cpuS = CpuSeconds() - answers.ChosenCpu();
-    run.ok = answers.Message() == "Firmware updated!" && sim.ReceivedRecords().size() == records;
-    if (!run.ok) {
+    if (answers.Message() != "Firmware updated!" || sim.ReceivedRecords().size() != records) {
         run.failure = "\"" + answers.Message().utf8_string() + "\", " + std::to_string(sim.ReceivedRecords().size()) +
                       " records stored";
     } else if (unpaced) {
@@ -356,7 +355,7 @@ int main(int argc, char** argv)
         std::vector<Run> done;
         for (unsigned i = 0; i < runs; ++i) {
             Run run = UpdateOnce(path, records, turnaroundMs, baud, unpaced);
-            if (!run.ok) {
+            if (!run.failure.empty()) {
                 std::printf("| %g ms | failed: %s |\n", turnaroundMs, run.failure.c_str());
                 status = 1;
                 break;

@@ -4,8 +4,10 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,16 @@ int HexValue(wchar_t v)
     if (v >= 'a' && v <= 'f')
         return static_cast<int>(v - 'a' + 10);
     return -1;
+}
+
+wxString RecordText(const char* ascii, std::size_t length)
+{
+    return wxString::FromAscii(ascii, length);
+}
+
+wxString RecordText(const wchar_t* chars, std::size_t length)
+{
+    return wxString(chars, length);
 }
 
 } // namespace
@@ -134,27 +146,31 @@ void FirmwareImage::Clear()
     m_lines.clear();
 }
 
-void FirmwareImage::Split(const wxString& text)
+template <typename Char>
+void FirmwareImage::Split(const Char* chars, std::size_t length)
 {
     Clear();
     unsigned line = 1;
-    const std::wstring wide = text.ToStdWstring();
+    const std::basic_string_view<Char> text(chars, length);
+    const std::size_t lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), Char('\n')));
+    m_records.reserve(lineEnds + 1);
+    m_lines.reserve(lineEnds + 1);
     // Each line is taken whole: growing a record character by character was most of
     // the time an image took to load.
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= wide.size(); ++i) {
-        const bool end = i == wide.size();
-        const wchar_t c = end ? L'\n' : wide[i];
-        if (c != L'\r' && c != L'\n')
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        const Char c = end ? '\n' : text[i];
+        if (c != '\r' && c != '\n')
             continue;
         if (i > start) {
-            m_records.emplace_back(wide.data() + start, i - start);
+            m_records.push_back(RecordText(text.data() + start, i - start));
             m_lines.push_back(line);
         }
         if (end)
             break;
         // CR LF is one line end; a lone CR or LF is one too.
-        if (c == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n')
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
         ++line;
         start = i + 1;
@@ -165,12 +181,18 @@ FirmwareImage::Check FirmwareImage::Parse(const std::string& bytes, FirmwareImag
 {
     image.Clear();
     Check check;
-    wxString text;
-    if (!DecodeText(bytes, text)) {
-        check.problem = Problem::NotText;
-        return check;
+    // Plain ASCII, the usual image, is split straight from the file's bytes: decoding
+    // it whole first would build the text once more, which costs more than the split.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
+        image.Split(bytes.data(), bytes.size());
+    } else {
+        wxString text;
+        if (!DecodeText(bytes, text)) {
+            check.problem = Problem::NotText;
+            return check;
+        }
+        image.Split(text.wc_str(), text.length());
     }
-    image.Split(text);
     for (std::size_t i = 0; i < image.m_records.size(); ++i) {
         check.problem = CheckRecord(image.m_records[i]);
         if (!check.Ok()) {

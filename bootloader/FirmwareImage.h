@@ -62,7 +62,10 @@ public:
     unsigned LineOf(std::size_t index) const { return m_lines[index]; }
 
 private:
-    void Split(const wxString& text);
+    // Splits the text into records at its line ends (CR, LF or CR LF); empty lines
+    // give no record.
+    template <typename Char>
+    void Split(const Char* chars, std::size_t length);
     void Clear();
 
     std::vector<wxString> m_records;

@@ -26,10 +26,12 @@ constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 // at every new position and otherwise at least this often, which is also how soon
 // Cancel is noticed (its time fields count whole seconds, so refreshing them more
 // often shows nothing new). Both happen in Progress, which the upload calls while
-// the next record is on the line. The acknowledgements do not count against the
-// procedure's share of the log, which is for output nobody expects.
+// the next record is on the line. Each batch makes the log lay out its last line
+// and draw itself again (about 2.5 ms, twice a dialog update), so a batch goes every
+// two seconds. The acknowledgements do not count against the procedure's share of
+// the log, which is for output nobody expects.
 constexpr std::uint32_t kUploadDialogRefreshMs = 500;
-constexpr std::uint32_t kUploadLogFlushMs = 1000;
+constexpr std::uint32_t kUploadLogFlushMs = 2000;
 
 class UploadView
 {
@@ -80,14 +82,16 @@ private:
 
 BV7ConfigurationUtility::ImageChoice BV7ConfigurationUtility::LoadFirmwareImage(FirmwareImage& image)
 {
-    wxString path;
-    {
-        wxFileDialog dialog(this, _("Select firmware file"), wxEmptyString, m_firmwareFileName,
-                            kFirmwareFileFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dialog.ShowModal() == wxID_CANCEL)
-            return ImageChoice::Cancelled;
-        path = dialog.GetPath();
-    }
+    // The chooser is hidden at once but deleted only when the window is idle again:
+    // taking the file chooser down costs tens of milliseconds, which would otherwise
+    // stand between the technician's choice and the update.
+    auto* dialog = new wxFileDialog(this, _("Select firmware file"), wxEmptyString, m_firmwareFileName,
+                                    kFirmwareFileFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const bool chosen = dialog->ShowModal() != wxID_CANCEL;
+    const wxString path = dialog->GetPath();
+    dialog->Destroy();
+    if (!chosen)
+        return ImageChoice::Cancelled;
     m_firmwareFileName = path;
     AppendToLog(wxString::Format(_("Opening file: %s"), path));
     ImageFileRefusal refusal;

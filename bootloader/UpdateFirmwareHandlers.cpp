@@ -27,8 +27,8 @@ constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 // Cancel is noticed (its time fields count whole seconds, so refreshing them more
 // often shows nothing new). Both happen in Progress, which the upload calls while
 // the next record is on the line. Each batch makes the log lay out its last line
-// and draw itself again (about 2.5 ms, twice a dialog update), so a batch goes every
-// two seconds. The acknowledgements do not count against the procedure's share of
+// and draw itself again (about 2.5 ms, more than two dialog updates), so a batch goes
+// every two seconds. The acknowledgements do not count against the procedure's share of
 // the log, which is for output nobody expects.
 constexpr std::uint32_t kUploadDialogRefreshMs = 500;
 constexpr std::uint32_t kUploadLogFlushMs = 2000;

@@ -20,16 +20,16 @@ constexpr const char* kFirmwareFileFilter = "*.mhx";
 constexpr const char* kUploadTitleFormat = "Updating Brisvenda %s";
 
 // How the upload shows itself. Appending each acknowledgement to the log costs more
-// than the record takes on the line, and each dialog update lets the toolkit run for
-// a while: so the log gets the same text in the same order, but in batches (a reply
-// other than "O" goes at once, after the batch before it), and the dialog is updated
-// at every new position and otherwise at least this often, which is also how soon
-// Cancel is noticed (its time fields count whole seconds, so refreshing them more
-// often shows nothing new). Both happen in Progress, which the upload calls while
-// the next record is on the line. Each batch makes the log lay out its last line
-// and draw itself again (about 2.5 ms, more than two dialog updates), so a batch goes
-// every two seconds. The acknowledgements do not count against the procedure's share of
-// the log, which is for output nobody expects.
+// than the record takes on the line, and each dialog update lets the toolkit run for a
+// while: so the log gets the same text in the same order, but in batches (a reply other
+// than "O" goes at once, after the batch before it), and the dialog is updated at every
+// new position and otherwise at least this often, which is also how soon Cancel is
+// noticed (its time fields count whole seconds, so refreshing them more often shows
+// nothing new). Both happen in Progress, which the upload calls while the next record
+// is on the line. Each batch makes the log lay out its last line and draw itself again
+// (about 2.5 ms, more than two dialog updates), so a batch goes every two seconds. The
+// acknowledgements do not count against the procedure's share of the log, which is for
+// output nobody expects.
 constexpr std::uint32_t kUploadDialogRefreshMs = 500;
 constexpr std::uint32_t kUploadLogFlushMs = 2000;
 
